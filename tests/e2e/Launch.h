@@ -2,6 +2,7 @@
 // or the host product would, and reports what came of it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +21,14 @@ struct LaunchRequest {
     std::optional<int> showWindow;      // Windows start-up information
     bool closeBox = false;              // find the error box and press OK
     std::optional<unsigned> user;       // POSIX: user and group id to run as (from root)
+    // A start still running then is killed and reported as timed out: a hang
+    // becomes a failure instead of stopping the test run.
+    std::chrono::milliseconds deadline{60000};
+    // POSIX: standard descriptors (0, 1, 2) the child starts with closed; a
+    // closed 2 also means its standard error is not captured.
+    std::vector<int> closedDescriptors;
+    // POSIX: RLIMIT_FSIZE for the child, in bytes.
+    std::optional<unsigned long> fileSizeLimit;
 };
 
 struct BoxSeen {
@@ -39,6 +48,8 @@ struct LaunchResult {
     std::uint32_t exitCode = 0;
     std::string commandLineWritten; // UTF-8, what the child was given
     BoxSeen box;
+    bool timedOut = false;  // killed at the deadline
+    int signal = 0;         // POSIX: the signal that ended the child, if one did
 };
 
 LaunchResult Launch(const LaunchRequest& request);

@@ -1,12 +1,42 @@
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "e2e/Launch.h"
 
 namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Waits for the child until the deadline; kills it there. The status, or
+// nothing when it had to be killed.
+bool WaitUntil(pid_t child, Clock::time_point deadline, int& status)
+{
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child)
+            return true;
+        if (done < 0 && errno != EINTR)
+            return false;
+        if (Clock::now() >= deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return false;
+        }
+        const timespec pause{0, 2'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+} // namespace
 
 LaunchResult Launch(const LaunchRequest& request)
 {
@@ -19,8 +49,9 @@ LaunchResult Launch(const LaunchRequest& request)
                                      (argument.find(' ') != std::string::npos ? "\"" + argument + "\"" : argument);
 
     int errors[2];
-    if (pipe(errors) != 0)
+    if (pipe2(errors, O_CLOEXEC) != 0)
         return result;
+    const Clock::time_point deadline = Clock::now() + request.deadline;
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> pointers;
@@ -28,7 +59,13 @@ LaunchResult Launch(const LaunchRequest& request)
             pointers.push_back(argument.data());
         pointers.push_back(nullptr);
         dup2(errors[1], STDERR_FILENO);
-        close(errors[0]);
+        for (int descriptor : request.closedDescriptors)
+            close(descriptor);
+        if (request.fileSizeLimit) {
+            const rlimit limit{*request.fileSizeLimit, *request.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(125);
+        }
         if (request.user && (setgroups(0, nullptr) != 0 || setgid(*request.user) != 0 || setuid(*request.user) != 0))
             _exit(125);
         if (!request.workingFolder.empty() && chdir(request.workingFolder.c_str()) != 0)
@@ -41,13 +78,29 @@ LaunchResult Launch(const LaunchRequest& request)
         close(errors[0]);
         return result;
     }
+    // Standard error is read until it closes or the deadline passes; a child
+    // that leaves it open in a process of its own cannot hold the test.
     std::string stderrText;
     char buffer[4096];
-    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;)
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd readable{errors[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t got = read(errors[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
         stderrText.append(buffer, static_cast<std::size_t>(got));
+    }
     close(errors[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    result.timedOut = !WaitUntil(child, deadline, status);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.started = WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) != 125;
     result.exitCode = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0xFFFFu;
     if (!stderrText.empty()) {

@@ -164,13 +164,14 @@ LaunchResult Launch(const LaunchRequest& request)
     result.started = true;
     if (request.closeBox)
         HandleBox(process, result.box);
-    if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(request.deadline.count())) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(process.hProcess, &code);
         result.exitCode = code;
     } else {
         TerminateProcess(process.hProcess, 0xDEAD);
         result.exitCode = 0xDEAD;
+        result.timedOut = true;
     }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
