@@ -62,8 +62,9 @@ for preset in "${presets[@]}"; do
         if cmp -s "$one" "$two"; then
             echo "$preset $file identical: $(sha256sum <"$one" | cut -d' ' -f1)"
         else
-            echo "$preset $file DIFFERS: $(cmp -l "$one" "$two" 2>&1 | wc -l) bytes; first differences (offset, octal bytes):" >&2
-            cmp -l "$one" "$two" 2>&1 | head -n 8 >&2
+            cmp -l "$one" "$two" >"$work/differences" 2>&1 || true
+            echo "$preset $file DIFFERS: $(wc -l <"$work/differences") bytes; first differences (offset, octal bytes):" >&2
+            head -n 8 "$work/differences" >&2
             status=1
         fi
     done
