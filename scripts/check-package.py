@@ -35,8 +35,10 @@ IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 
 
 def package_version(build):
-    text = (build / "CPackConfig.cmake").read_text()
-    return re.search(r'set\(CPACK_PACKAGE_VERSION "([^"]+)"\)', text).group(1)
+    """The version CPack names the package with; None outside a build that packages."""
+    config = build / "CPackConfig.cmake"
+    match = config.is_file() and re.search(r'set\(CPACK_PACKAGE_VERSION "([^"]+)"\)', config.read_text())
+    return match.group(1) if match else None
 
 
 def pe_header(data):
@@ -51,7 +53,10 @@ def pe_header(data):
 
 def check(build):
     faults = []
-    stem = f"KestovaLink-{package_version(build)}-win32"
+    version = package_version(build)
+    if version is None:
+        return [f"{build}: not a build folder with a package target (no CPackConfig.cmake)"]
+    stem = f"KestovaLink-{version}-win32"
     path = build / f"{stem}.zip"
     if not path.is_file():
         return [f"{path}: no such package"]
@@ -96,7 +101,7 @@ def check(build):
             faults.append("bin/KestovaLink.exe: not the build's executable")
         header = pe_header(exe)
         if header != (IMAGE_FILE_MACHINE_I386, 0, IMAGE_SUBSYSTEM_WINDOWS_GUI):
-            faults.append(f"bin/KestovaLink.exe: not a 32-bit GUI program without a link time: {header}")
+            faults.append(f"bin/KestovaLink.exe: not a 32-bit GUI program without link time: {header}")
     for name, phrases in LICENSE_PHRASES.items():
         text = contents.get(name, b"").decode("utf-8", "replace")
         faults += [f"{name}: lacks {phrase!r}" for phrase in phrases if name in contents and phrase not in text]
