@@ -83,6 +83,10 @@ else()
         set(epoch_origin "no git checkout: the newest source file's time")
     endif()
 endif()
+if(KESTOVA_SOURCE_DATE_EPOCH GREATER 4294967295)
+    message(FATAL_ERROR "The build time ${KESTOVA_SOURCE_DATE_EPOCH} (${epoch_origin}) does not fit "
+                        "the type library's 32-bit time stamp")
+endif()
 message(STATUS "Build time stamp: ${KESTOVA_SOURCE_DATE_EPOCH} (${epoch_origin})")
 
 if(WIN32 AND NOT MSVC)
