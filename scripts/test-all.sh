@@ -6,6 +6,8 @@
 #                executes 32-bit programs, its file checks always
 #   win64        the same Windows code as x86-64 under 64-bit Wine
 #   fuzz         every fuzz target for a short, bounded time (clang)
+# and then makes the release package from the win32 build and checks it, and
+# makes two clean builds of win32 and win64 and compares their products.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,6 +61,13 @@ else
 fi
 run_preset win64
 run_preset fuzz
+
+step "win32: release package"
+if ! cmake --build --preset win32 --target package || ! python3 scripts/check-package.py build/win32; then
+    failed+=("win32 package")
+fi
+step "win32 and win64: two clean builds give the same bytes"
+bash scripts/check-reproducible.sh win32 win64 || failed+=("reproducible builds")
 
 echo
 if [ "${#failed[@]}" -gt 0 ]; then

@@ -10,6 +10,8 @@ image.
 import os
 import struct
 import sys
+import time
+import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from resource_files import JAPANESE, ResourceCase, run  # noqa: E402
@@ -29,6 +31,11 @@ VERSION_STRINGS = [
     ("ProductVersion", "24.0.1.100"),
     ("OLESelfRegister", ""),
 ]
+# The type library's custom values: the tool's creation text, the time stamp and
+# the tool version.
+CREATED, TIME_STAMP, TOOL_VERSION = (uuid.UUID(f"DE77BA6{n}-517C-11D1-A2DA-0000F8773CE9").bytes_le
+                                     for n in (5, 3, 4))
+VT_UI4, VT_BSTR = 19, 8
 REGISTRY_SCRIPT = (b"HKCR\r\n{\r\n\tNoRemove AppID\r\n\t{\r\n\t\t'%APPID%' = s 'main'\r\n"
                    b"\t\t'main.EXE'\r\n\t\t{\r\n\t\t\tval AppID = s '%APPID%'\r\n\t\t}\r\n\t}\r\n}\r\n")
 
@@ -51,6 +58,24 @@ def version_node(data, pos):
         children.append(child)
         cur = (child[3] + 3) & ~3
     return key, value, children, end
+
+
+def custom_values(library):
+    """Custom data of a type library ("MSFT"): GUID bytes -> (type, value)."""
+    varflags, types = struct.unpack_from("<i", library, 0x14)[0], struct.unpack_from("<i", library, 0x20)[0]
+    segments = 0x54 + (4 if varflags & 0x100 else 0) + 4 * types
+    guids, data, entries = (struct.unpack_from("<i", library, segments + 16 * n)[0] for n in (5, 11, 12))
+    values, entry = {}, struct.unpack_from("<i", library, 0x40)[0]
+    while entry != -1:
+        guid_at, data_at, entry = struct.unpack_from("<iii", library, entries + entry)
+        kind, at = struct.unpack_from("<H", library, data + data_at)[0], data + data_at + 2
+        if kind == VT_BSTR:
+            length = struct.unpack_from("<i", library, at)[0]
+            value = library[at + 4:at + 4 + length].decode("ascii")
+        else:
+            value = struct.unpack_from("<I", library, at)[0]
+        values[library[guids + guid_at:guids + guid_at + 16]] = (kind, value)
+    return values
 
 
 def text_value(raw):
@@ -123,6 +148,21 @@ class Identity(ResourceCase):
         self.assertIn(bytes.fromhex("B020BCA61B7A754AA4FCBBAAF77572E5"), library)
         self.assertIn("main 1.0 タイプ ライブラリ".encode("cp932"), library)
         self.assertNotIn("タイプ".encode("utf-8"), library)
+
+    def test_type_library_custom_values(self):
+        values = custom_values(self.resource("TYPELIB", 1))
+        self.assertEqual(set(values), {CREATED, TIME_STAMP, TOOL_VERSION})
+        (text_kind, text), (stamp_kind, stamp), (tool_kind, tool) = (
+            values[CREATED], values[TIME_STAMP], values[TOOL_VERSION])
+        self.assertEqual((text_kind, stamp_kind, tool_kind), (VT_BSTR, VT_UI4, VT_UI4))
+        self.assertRegex(text, r"^Created by WIDL version \S+ at \w{3} \w{3} [ \d]\d \d\d:\d\d:\d\d \d{4}\n$")
+        self.assertNotEqual(tool, 0)
+        # Every build of a commit stamps the time it was configured with, and
+        # the creation text gives the same time in UTC.
+        built = os.environ.get("KESTOVA_BUILD_TIME")
+        if built is not None:
+            self.assertEqual(stamp, int(built))
+            self.assertTrue(text.endswith(" at " + time.asctime(time.gmtime(stamp)) + "\n"), text)
 
     def test_registry_script_bytes(self):
         self.assertEqual(self.resource("REGISTRY", 101), REGISTRY_SCRIPT)
