@@ -58,6 +58,22 @@ TEST(SmallFile, MissingFileIsNothing)
     EXPECT_FALSE(platform::ReadSmallFile((folder.Path() / "missing.ini").string()));
 }
 
+// A device reads without end or not at all: neither read nor written.
+#if defined(_WIN32)
+const char* const kDevices[] = {"NUL"};
+#else
+const char* const kDevices[] = {"/dev/null", "/dev/zero"};
+#endif
+
+TEST(SmallFile, DeviceIsNeitherReadNorWritten)
+{
+    for (const char* device : kDevices) {
+        EXPECT_FALSE(platform::ReadSmallFile(device)) << device;
+        platform::SharedTextFile file(device);
+        EXPECT_FALSE(file.IsOpen()) << device;
+    }
+}
+
 TEST(SharedTextFile, ClosingTellsWhetherEverythingWasWritten)
 {
     const testsupport::TemporaryFolder folder;
