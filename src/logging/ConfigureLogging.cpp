@@ -1,9 +1,32 @@
 #include "logging/ConfigureLogging.h"
 
+#include <optional>
+
+#include "fs/FileFind.h"
 #include "fs/FileSystem.h"
 #include "logging/LogConfigurator.h"
 #include "logging/LogProperties.h"
 #include "platform/Path.h"
+
+namespace {
+
+// The shared override as the finder found it. The search ignores letter
+// case, as Windows does; the name it reports (say "kdefault.ini") is the
+// one a case-sensitive system can open.
+std::optional<std::string> FindOverride(const std::string& logFolder)
+{
+    const std::string pattern = logFolder + platform::kPathSeparator + "KDefault.ini";
+    IFileFind finder;
+    std::optional<std::string> found;
+    if (finder.FindFirst(pattern.c_str())) {
+        finder.FindNext(); // makes the entry found current
+        found = logFolder + platform::kPathSeparator + finder.GetName();
+    }
+    finder.EndSearch();
+    return found;
+}
+
+} // namespace
 
 std::string LogFolder()
 {
@@ -17,9 +40,8 @@ void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, 
                       std::int32_t revision)
 {
     const std::string logFolder = LogFolder();
-    const std::string overridePath = logFolder + platform::kPathSeparator + "KDefault.ini";
-    if (FileExists(overridePath.c_str())) {
-        ApplyOverrideConfiguration(overridePath);
+    if (const std::optional<std::string> overridePath = FindOverride(logFolder)) {
+        ApplyOverrideConfiguration(*overridePath);
         return;
     }
     CreateDirectoryTree(logFolder.c_str());

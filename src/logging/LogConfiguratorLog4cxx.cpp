@@ -1,5 +1,11 @@
-#include <log4cxx/file.h>
+#include <exception>
+#include <memory>
+#include <optional>
+
+#include <log4cxx/helpers/bytearrayinputstream.h>
+#include <log4cxx/helpers/loglog.h>
 #include <log4cxx/helpers/properties.h>
+#include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/propertyconfigurator.h>
 
 #include "logging/LogConfigurator.h"
@@ -10,34 +16,66 @@
 
 namespace {
 
-// A path the library cannot misread: wide text decoded by the platform from
-// the ANSI code page (from bytes it would decode with the C locale).
-log4cxx::File FileOf(const std::string& path)
+// The library's own string type (UTF-8 or wide characters, as it was
+// built), through its own transcoding.
+log4cxx::LogString LogStringOf(const std::string& ansi)
 {
-    return log4cxx::File(platform::AnsiToWstring(path));
+    log4cxx::LogString text;
+    log4cxx::helpers::Transcoder::decodeUTF8(platform::AnsiToUtf8(ansi), text);
+    return text;
+}
+
+// What PropertyConfigurator::configure(File) does once it has read the
+// file; a file it cannot read leaves it configured with nothing, which keeps
+// its default configuration from being searched for later.
+void Configure(log4cxx::helpers::Properties& properties, const std::string& path)
+{
+    try {
+        log4cxx::PropertyConfigurator::configure(properties);
+    } catch (const std::exception& error) {
+        log4cxx::helpers::LogLog::error(LOG4CXX_STR("Could not parse configuration file [") + LogStringOf(path) +
+                                            LOG4CXX_STR("]."),
+                                        error);
+    }
+}
+
+void ConfigureWithNothing(const std::string& path)
+{
+    log4cxx::helpers::LogLog::error(LOG4CXX_STR("Could not read configuration file [") + LogStringOf(path) +
+                                    LOG4CXX_STR("]."));
+    log4cxx::helpers::Properties nothing;
+    Configure(nothing, path);
 }
 
 } // namespace
 
 void ApplyOverrideConfiguration(const std::string& path)
 {
-    // The library turns the file name back into bytes with the C locale
-    // when it opens the file; the override must not change the process's.
+    const std::optional<std::string> content = platform::ReadSmallFile(path);
+    // The library turns the log files' names into bytes with the C locale;
+    // the override must not change the process's.
     const platform::UserCharsetScope userCharset;
-    log4cxx::PropertyConfigurator::configure(FileOf(path));
+    if (!content) {
+        ConfigureWithNothing(path);
+        return;
+    }
+    log4cxx::helpers::Properties properties;
+    properties.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(
+        log4cxx::helpers::ByteList(content->begin(), content->end())));
+    Configure(properties, path);
 }
 
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
 {
+    const std::optional<std::string> text =
+        written.complete ? written.text : platform::ReadSmallFile(written.propertiesPath);
     const platform::UserCharsetScope userCharset; // for the log file's name
-    std::string text;
-    if (!platform::ReadWholeFile(written.propertiesPath, text)) {
-        // Not there to read: the library's own handling decides, as it would.
-        log4cxx::PropertyConfigurator::configure(FileOf(written.propertiesPath));
+    if (!text) {
+        ConfigureWithNothing(written.propertiesPath);
         return;
     }
     log4cxx::helpers::Properties properties;
-    for (const PropertiesEntry& entry : ParsePropertiesText(text))
-        properties.setProperty(platform::AnsiToUtf8(entry.key), platform::AnsiToUtf8(entry.value));
-    log4cxx::PropertyConfigurator::configure(properties);
+    for (const PropertiesEntry& entry : ParsePropertiesText(*text))
+        properties.setProperty(LogStringOf(entry.key), LogStringOf(entry.value));
+    Configure(properties, written.propertiesPath);
 }

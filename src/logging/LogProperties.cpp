@@ -54,10 +54,13 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
     written.logFilePath = programFolder + fileName;
 
     platform::SharedTextFile file(written.propertiesPath);
-    auto line = [&file](std::initializer_list<std::string_view> pieces) {
-        for (std::string_view piece : pieces)
+    auto line = [&file, &written](std::initializer_list<std::string_view> pieces) {
+        for (std::string_view piece : pieces) {
             file.Write(piece);
+            written.text += piece;
+        }
         file.EndLine();
+        written.text += "\r\n";
     };
     line({"log4j.rootLogger = ", "Info", ", kAppender"});
     line({"log4j.appender.kAppender = org.apache.log4j.RollingFileAppender"});
@@ -67,6 +70,7 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
           dateText, ".txt"});
     line({"log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout"});
     line({"log4j.appender.kAppender.layout.ConversionPattern = %d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n"});
+    written.complete = file.Close();
     return written;
 }
 

@@ -20,12 +20,16 @@ std::string EscapeBackslashes(const std::string& text);
 struct WrittenLogProperties {
     std::string propertiesPath; // LOG_FOLDER\NAME.ini
     std::string logFilePath;    // the log file the file names, unescaped
+    std::string text;           // the seven lines, as written
+    bool complete = false;      // whether the file now holds exactly the text
 };
 
 // Writes LOG_FOLDER\NAME.ini afresh (creating LOG_FOLDER\NAME\ first) and
-// tells where it is and which log file it names. Never fails: a file that
-// cannot be written is simply not there. Sets the C runtime's locale to the
-// user's default for the rest of the process.
+// tells where it is, which log file it names, what it says and whether all
+// of it reached the file. Never fails: a file that cannot be written is not
+// there or is short, and something other than a regular file in its place
+// is left alone. Sets the C runtime's locale to the user's default for the
+// rest of the process.
 WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string& logFolder,
                                             const LogVersion& version);
 

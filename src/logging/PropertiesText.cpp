@@ -6,69 +6,118 @@ namespace {
 
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\f';
+    return c == ' ' || c == '\t';
 }
 
-// One backslash escape: \t, \n, \r, \f, or the character itself (\\ is \).
-char Unescaped(char c)
+bool IsLineEnd(char c)
 {
-    switch (c) {
-    case 't': return '\t';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 'f': return '\f';
-    default: return c;
-    }
+    return c == '\r' || c == '\n';
 }
+
+class Reader {
+public:
+    explicit Reader(const std::string& text) : text_(text) {}
+
+    std::vector<PropertiesEntry> Entries()
+    {
+        while (SkipToEntry()) {
+            ReadPart(entry_.key, true);
+            if (position_ < text_.size() && !IsLineEnd(text_[position_])) {
+                while (position_ < text_.size() && (IsBlank(text_[position_]) || text_[position_] == '=' ||
+                                                    text_[position_] == ':'))
+                    ++position_;
+                ReadPart(entry_.value, false);
+            }
+            // A key cut short by the end of the text counts only when it
+            // has something in it; a line always does.
+            const bool atEnd = position_ >= text_.size();
+            if (!atEnd)
+                ++position_; // the line end
+            if (!atEnd || !entry_.key.empty())
+                entries_.push_back(std::move(entry_));
+            entry_ = {};
+        }
+        return std::move(entries_);
+    }
+
+private:
+    // Past blank lines, blanks and comment lines; false at the end.
+    bool SkipToEntry()
+    {
+        while (position_ < text_.size()) {
+            const char c = text_[position_];
+            if (IsBlank(c) || IsLineEnd(c)) {
+                ++position_;
+            } else if (c == '#' || c == '!') {
+                while (position_ < text_.size() && !IsLineEnd(text_[position_]))
+                    ++position_;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The key (up to a blank, '=' or ':') or the value (up to the line's
+    // end), escapes and continuations resolved; stops before what ends it.
+    void ReadPart(std::string& part, bool isKey)
+    {
+        while (position_ < text_.size()) {
+            const char c = text_[position_];
+            if (IsLineEnd(c) || (isKey && (IsBlank(c) || c == '=' || c == ':')))
+                return;
+            if (platform::IsLeadByte(static_cast<unsigned char>(c)) && position_ + 1 < text_.size() &&
+                !IsLineEnd(text_[position_ + 1])) {
+                part.append(text_, position_, 2);
+                position_ += 2;
+            } else if (c == '\\') {
+                ++position_;
+                ReadEscape(part);
+            } else {
+                part += c;
+                ++position_;
+            }
+        }
+    }
+
+    // What follows a backslash.
+    void ReadEscape(std::string& part)
+    {
+        if (position_ >= text_.size())
+            return;
+        const char c = text_[position_];
+        if (IsLineEnd(c)) {
+            ++position_;
+            if (c == '\r' && position_ < text_.size() && text_[position_] == '\n')
+                ++position_;
+            while (position_ < text_.size() && IsBlank(text_[position_]))
+                ++position_;
+            return;
+        }
+        if (platform::IsLeadByte(static_cast<unsigned char>(c)) && position_ + 1 < text_.size() &&
+            !IsLineEnd(text_[position_ + 1])) {
+            part.append(text_, position_, 2);
+            position_ += 2;
+            return;
+        }
+        switch (c) {
+        case 't': part += '\t'; break;
+        case 'n': part += '\n'; break;
+        case 'r': part += '\r'; break;
+        default: part += c; break;
+        }
+        ++position_;
+    }
+
+    const std::string& text_;
+    std::size_t position_ = 0;
+    PropertiesEntry entry_;
+    std::vector<PropertiesEntry> entries_;
+};
 
 } // namespace
 
 std::vector<PropertiesEntry> ParsePropertiesText(const std::string& text)
 {
-    std::vector<PropertiesEntry> entries;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", position);
-        if (end == std::string::npos)
-            end = text.size();
-        std::size_t i = position;
-        position = text.find_first_not_of("\r\n", end);
-        if (position == std::string::npos)
-            position = text.size();
-
-        while (i < end && IsBlank(text[i]))
-            ++i;
-        if (i == end || text[i] == '#' || text[i] == '!')
-            continue;
-        PropertiesEntry entry;
-        bool inValue = false;
-        for (; i < end; ++i) {
-            char c = text[i];
-            // A double-byte character is copied whole: its trail byte may
-            // be 0x5C and is no escape.
-            if (platform::IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < end) {
-                (inValue ? entry.value : entry.key).append(text, i, 2);
-                ++i;
-                continue;
-            }
-            if (c == '\\' && i + 1 < end) {
-                (inValue ? entry.value : entry.key) += Unescaped(text[++i]);
-                continue;
-            }
-            if (!inValue && (c == '=' || c == ':' || IsBlank(c))) {
-                while (i + 1 < end && IsBlank(text[i + 1]))
-                    ++i;
-                if (c != '=' && c != ':' && i + 1 < end && (text[i + 1] == '=' || text[i + 1] == ':')) {
-                    ++i;
-                    while (i + 1 < end && IsBlank(text[i + 1]))
-                        ++i;
-                }
-                inValue = true;
-                continue;
-            }
-            (inValue ? entry.value : entry.key) += c;
-        }
-        entries.push_back(std::move(entry));
-    }
-    return entries;
+    return Reader(text).Entries();
 }

@@ -1,7 +1,11 @@
-// Reading the key-value lines of a properties file, as the log4j syntax has
-// them: "key = value" or "key: value", escapes with a backslash, comments
-// after # or !, blank lines ignored. Bytes stay as they are otherwise, and
-// double-byte characters of the ANSI code page are read whole.
+// Reading the key-value lines of a properties file the way the logging
+// library's own reader does: "key = value", "key: value" or "key value"
+// (blanks, '=' and ':' in any run between them), comment lines starting with
+// # or !, a backslash escape (\t, \n, \r, anything else itself), and a line
+// whose last backslash is not itself escaped continues on the next, without
+// that line's leading blanks. A key without a value has an empty one. Bytes
+// stay as they are otherwise, and double-byte characters of the ANSI code
+// page are read whole: a second byte of 0x5C is no backslash.
 #pragma once
 
 #include <string>
@@ -12,4 +16,6 @@ struct PropertiesEntry {
     std::string value;
 };
 
+// The entries in the order of the text; a key given twice comes twice, and
+// the later one counts.
 std::vector<PropertiesEntry> ParsePropertiesText(const std::string& text);

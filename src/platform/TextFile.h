@@ -1,18 +1,31 @@
 // A text file written afresh, which other processes may read and write while
-// it is open.
+// it is open, and the bounded read of a file this program did not write.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform {
 
+// The most this program reads of a file it did not just write (a shared
+// logging configuration, an earlier start's properties file, the desktop's
+// folder settings): far above any real one of them, and small enough that
+// the logging library's reader, whose time grows with the square of the
+// length, still takes milliseconds.
+inline constexpr std::size_t kMaxReadFileSize = 64 * 1024;
+
 class SharedTextFile {
 public:
-    // Creates the file, or empties it, at the path (ANSI code page). A file
-    // that cannot be opened leaves the object failed: writes do nothing.
+    // Creates the file, or empties it, at the path (ANSI code page). Only a
+    // regular file of that very name is written, never through a link:
+    // anything else in its place (a link, a folder, a FIFO, a device, a file
+    // with a second name) leaves the object failed, as does a file that
+    // cannot be opened; writes then do nothing.
     explicit SharedTextFile(const std::string& path);
+    // Closes the file when Close has not.
     ~SharedTextFile();
     SharedTextFile(const SharedTextFile&) = delete;
     SharedTextFile& operator=(const SharedTextFile&) = delete;
@@ -21,16 +34,20 @@ public:
     void Write(std::string_view text);
     // Ends the line with a carriage return and a line feed on disk.
     void EndLine();
+    // Ends the writing and closes the file. True only when it was open and
+    // every write, the flush and the close succeeded, so that the file holds
+    // exactly the text written.
+    bool Close();
 
 private:
     std::FILE* file_;
+    bool failed_ = false;
 };
 
-// The whole content of the file at the path (ANSI code page); false when it
-// cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& content);
-
-// The rest of an open file, which it closes; false for null or a read error.
-bool ReadWholeFile(std::FILE* file, std::string& content);
+// The whole content of the file at the path (ANSI code page) when it is a
+// regular file of at most kMaxReadFileSize bytes. Nothing for anything else:
+// no file, a folder, a FIFO, socket or device (opened without waiting and
+// never read), a larger file, or a read error.
+std::optional<std::string> ReadSmallFile(const std::string& path);
 
 } // namespace platform

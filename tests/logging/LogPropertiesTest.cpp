@@ -100,6 +100,9 @@ TEST_F(PropertiesFile, HoldsTheSevenLinesAndCreatesTheProgramFolder)
     EXPECT_TRUE(fs::is_directory(home.Path() / "SystemLog" / "Link"));
     EXPECT_EQ(testsupport::ReadFile(written.propertiesPath),
               ExpectedFile(EscapeBackslashes(programFolder), "Link.1.0.0Log_20240315.txt"));
+    // What configures the library is what was written, and all of it was.
+    EXPECT_TRUE(written.complete);
+    EXPECT_EQ(written.text, testsupport::ReadFile(written.propertiesPath));
     EXPECT_EQ(WriteLogProperties("Link", logFolder, 1, 0, 0, 0), written.propertiesPath);
 }
 
@@ -134,6 +137,7 @@ TEST_F(PropertiesFile, FileThatCannotBeOpenedStillGivesItsPath)
     EXPECT_NO_THROW(path = WriteLogProperties("Blocked", logFolder, 1, 0, 0, 0));
     EXPECT_EQ(path, logFolder + kSep + "Blocked.ini");
     EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(WriteLogPropertiesFile("Blocked", logFolder, {1, 0, 0, 0}).complete);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,17 @@ inline std::filesystem::path PlaceFileInTheWay(const std::filesystem::path& logF
     std::filesystem::create_directories(blocker.parent_path());
     std::ofstream(blocker, std::ios::binary) << kSomeoneElsesFile;
     return blocker;
+}
+
+// Bytes of no format, the same at every run: an override far over the size
+// the launcher reads.
+inline std::string RandomBytes(std::size_t size)
+{
+    std::mt19937 random(11);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    return bytes;
 }
 
 } // namespace loggingtest

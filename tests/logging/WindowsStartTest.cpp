@@ -3,9 +3,11 @@
 // file, with backslashes doubled in the log file's name and CR LF line ends;
 // whatever stands in its way, the start goes on to Run and what was there
 // is left as it was.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <regex>
 #include <shlobj.h>
@@ -142,7 +144,7 @@ protected:
     void Clear() const
     {
         std::error_code ignored;
-        for (const char* name : {"KestovaLink.ini", "KDefault.ini", "KestovaLink"})
+        for (const char* name : {"KestovaLink.ini", "KDefault.ini", "kdefault.ini", "KestovaLink"})
             fs::remove_all(logFolder / name, ignored);
         if (fs::is_regular_file(logFolder, ignored))
             fs::remove(logFolder, ignored);
@@ -344,5 +346,175 @@ TEST_P(PathLength, LogFolderAtTheLimitStillStarts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, PathLength, ::testing::Values(259, 260, 261));
+
+// Wine runs Unix programs as well, and through them these tests put what no
+// Windows call makes (a FIFO, a link to a device) in the bootstrap's way. On
+// Windows itself the cases that need them are skipped.
+std::optional<std::string> UnixPath(const fs::path& path)
+{
+    using UnixFileName = char*(__cdecl*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* name = unixFileName != nullptr ? unixFileName(path.wstring().c_str()) : nullptr;
+    if (name == nullptr)
+        return std::nullopt;
+    std::string text = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return text;
+}
+
+// Runs a Unix shell command on the path ("{}" in it) and waits for it to
+// end, which Wine does not report: the command marks its end with a file.
+bool RunUnixOn(const std::string& command, const fs::path& path)
+{
+    const std::optional<std::string> unixPath = UnixPath(path);
+    if (!unixPath)
+        return false;
+    const fs::path done = path.string() + ".done";
+    std::string script = command;
+    script.replace(script.find("{}"), 2, "'" + *unixPath + "'");
+    script += "; : > '" + *unixPath + ".done'";
+    std::wstring line = L"sh -c \"" + fs::path(script).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         std::chrono::steady_clock::now() < end; Sleep(20)) {
+        if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(done.c_str());
+            return true;
+        }
+    }
+    return false;
+}
+
+DWORD TypeOfFileAt(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FILE_TYPE_UNKNOWN;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type;
+}
+
+class HostileFiles;
+
+struct HostileCase {
+    const char* name;
+    void (*arrange)(HostileFiles&);
+    void (*check)(const HostileFiles&);
+};
+
+void PrintTo(const HostileCase& hostileCase, std::ostream* out)
+{
+    *out << hostileCase.name;
+}
+
+// What stands where the bootstrap reads and writes: the start reaches Run
+// before its deadline, writes through no second name, and leaves the files
+// of others as they were.
+class HostileFiles : public WindowsBootstrap, public ::testing::WithParamInterface<HostileCase> {
+public:
+    using WindowsBootstrap::logFolder;
+    using WindowsBootstrap::scratch;
+
+    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
+    fs::path Override() const { return logFolder / "KDefault.ini"; }
+
+    fs::path PrivateFile()
+    {
+        const fs::path path = scratch.Path() / "private.txt";
+        std::ofstream(path, std::ios::binary) << "private notes\r\n";
+        kept.emplace(path, std::string());
+        return path;
+    }
+
+    void MakeWithUnix(const std::string& command, const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        if (!RunUnixOn(command, path))
+            GTEST_SKIP() << "no Unix shell to run " << command << " with";
+        made.push_back(path);
+    }
+
+    // What Unix made is removed the same way: a FIFO is not for the
+    // Windows calls of the clean-up.
+    void TearDown() override
+    {
+        for (const fs::path& path : made)
+            RunUnixOn("rm -f {}", path);
+        WindowsBootstrap::TearDown();
+    }
+
+    void ExpectNothingGenerated() const
+    {
+        EXPECT_FALSE(fs::exists(Properties()));
+        EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
+    }
+
+    std::map<fs::path, std::string> kept;
+    std::vector<fs::path> made;
+};
+
+const HostileCase kHostileCases[] = {
+    {"UnixLinkToDevZeroAsThePropertiesFile",
+     [](HostileFiles& t) { t.MakeWithUnix("ln -s /dev/zero {}", t.Properties()); },
+     [](const HostileFiles& t) { EXPECT_EQ(TypeOfFileAt(t.Properties()), static_cast<DWORD>(FILE_TYPE_CHAR)); }},
+    {"FifoAsThePropertiesFile",
+     [](HostileFiles& t) { t.MakeWithUnix("mkfifo {}", t.Properties()); },
+     [](const HostileFiles&) {}},
+    {"FifoAsTheOverride",
+     [](HostileFiles& t) { t.MakeWithUnix("mkfifo {}", t.Override()); },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    {"OverrideOf800kBOfRandomBytes",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Override(), std::ios::binary) << loggingtest::RandomBytes(800 * 1000);
+         t.kept.emplace(t.Override(), std::string());
+     },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    {"OverrideInLowerCase",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.logFolder / "kdefault.ini") << "log4j.rootLogger=Info\n";
+     },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    {"SecondNameOfAPrivateFileAsThePropertiesFile",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         ASSERT_TRUE(CreateHardLinkW(t.Properties().c_str(), t.PrivateFile().c_str(), nullptr));
+     },
+     [](const HostileFiles&) {}},
+};
+
+TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
+{
+    GetParam().arrange(*this);
+    if (IsSkipped())
+        return;
+    for (auto& [path, bytes] : kept)
+        bytes = testsupport::ReadFile(path);
+    e2e::LaunchRequest request;
+    request.program = testsupport::ProgramFolder() / "KestovaLink.exe";
+    request.arguments = {"--exit=2"};
+    request.workingFolder = scratch.Path();
+    request.deadline = std::chrono::seconds(20);
+    const e2e::LaunchResult result = e2e::Launch(request);
+    EXPECT_FALSE(result.timedOut);
+    ExpectRunReached(result);
+    for (const auto& [path, bytes] : kept)
+        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 } // namespace

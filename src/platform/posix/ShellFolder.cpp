@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/Path.h"
+#include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/UserDirs.h"
 
@@ -48,12 +47,6 @@ std::string ConfigFolder(const std::string& home)
     if (config != nullptr && config[0] == '/')
         return config;
     return home + "/.config";
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 bool IsFolder(const std::string& path)
@@ -97,7 +90,9 @@ ShellResult SHGetFolderPathA(void*, int folder, void*, unsigned long flags, char
 
     std::string documents = home + "/Documents";
     if (flags == kSHGFP_TYPE_CURRENT) {
-        const std::string config = ReadText(ConfigFolder(home) + "/user-dirs.dirs");
+        // Bounded, and only a regular file: a FIFO or a link to a device
+        // there must not hold or exhaust the start.
+        const std::string config = ReadSmallOsFile(ConfigFolder(home) + "/user-dirs.dirs").value_or("");
         if (auto configured = UserDirectory(config, "XDG_DOCUMENTS_DIR", home))
             documents = *configured;
     }

@@ -1,27 +1,53 @@
 #include "platform/TextFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
+#include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
 
 namespace platform {
 
 namespace {
 
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
 // Opened without truncating: ext4 writes a file that was emptied by
 // truncation back to disk when it is closed, which costs a start about a
 // millisecond. The old text is written over and cut to length at the end,
 // which leaves the same bytes; a start reading the file meanwhile, when
 // the text has not changed, finds it whole rather than empty.
+// A link in the file's place is not followed, a FIFO not waited on, and
+// whatever is not a regular file of one name is left alone.
 std::FILE* OpenForRewriting(const std::string& path)
 {
-    const int fd = ::open(posix::AnsiToOs(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    Descriptor fd(::open(posix::AnsiToOs(path).c_str(),
+                         O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
         return nullptr;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr)
-        ::close(fd);
+    std::FILE* file = ::fdopen(fd.Get(), "wb");
+    if (file != nullptr)
+        fd.Release();
     return file;
 }
 
@@ -32,18 +58,23 @@ SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting
 
 SharedTextFile::~SharedTextFile()
 {
+    Close();
+}
+
+bool SharedTextFile::Close()
+{
     if (file_ == nullptr)
-        return;
+        return false;
     // The file ends where the writing got to: the whole text, or, when a
     // write failed, as much of it as reached the disk, as a truncated file
     // would have ended.
-    std::fflush(file_);
+    bool written = !failed_ && std::fflush(file_) == 0;
     const int fd = ::fileno(file_);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    if (end >= 0 && ::ftruncate(fd, end) != 0) {
-        // Nothing more to do: a failed write is not reported either.
-    }
-    std::fclose(file_);
+    written = end >= 0 && ::ftruncate(fd, end) == 0 && written;
+    written = std::fclose(file_) == 0 && written;
+    file_ = nullptr;
+    return written;
 }
 
 void SharedTextFile::EndLine()
@@ -51,9 +82,43 @@ void SharedTextFile::EndLine()
     Write("\r\n");
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content)
+std::optional<std::string> ReadSmallFile(const std::string& path)
 {
-    return ReadWholeFile(std::fopen(posix::AnsiToOs(path).c_str(), "rb"), content);
+    return posix::ReadSmallOsFile(posix::AnsiToOs(path));
 }
+
+namespace posix {
+
+// Opened without waiting (a FIFO with no writer would hold the start for
+// ever) and checked on the descriptor itself, so nothing can be swapped in
+// between; a link to a regular file is followed, as for any reader.
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath)
+{
+    const Descriptor fd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat info {};
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
+        static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize)
+        return std::nullopt;
+    // A file that grows meanwhile is still read no further than one byte
+    // past the limit, and then refused.
+    std::string content(kMaxReadFileSize + 1, '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t read = ::read(fd.Get(), content.data() + got, content.size() - got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    if (got > kMaxReadFileSize)
+        return std::nullopt;
+    content.resize(got);
+    return content;
+}
+
+} // namespace posix
 
 } // namespace platform

@@ -1,15 +1,109 @@
 #include "platform/TextFile.h"
 
-#include <share.h>
+#include <fcntl.h>
+#include <io.h>
+#include <utility>
+#include <windows.h>
 
 namespace platform {
 
-SharedTextFile::SharedTextFile(const std::string& path) : file_(_fsopen(path.c_str(), "wt", _SH_DENYNO)) {}
+namespace {
+
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    HANDLE Get() const { return handle_; }
+    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
+
+private:
+    HANDLE handle_;
+};
+
+// A file on disk, not a folder, of one name only.
+bool IsPlainFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
+{
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
+{
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE; // what _SH_DENYNO gives
+
+// Opens the properties file for writing without following a link: the name
+// itself is opened, and a symbolic link or junction in its place is left
+// alone. Other reparse points (a file kept by a cloud-storage client, say)
+// are ordinary files to write; those are opened once more the usual way,
+// and taken only when that reaches the very same file.
+HANDLE OpenNameForWriting(const std::string& path)
+{
+    Handle name(CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!name.IsValid() || !IsPlainFile(name.Get(), info) || info.nNumberOfLinks != 1)
+        return INVALID_HANDLE_VALUE;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return name.Release();
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    if (!GetFileInformationByHandleEx(name.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+        IsReparseTagNameSurrogate(tag.ReparseTag))
+        return INVALID_HANDLE_VALUE;
+    Handle content(
+        CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION contentInfo{};
+    if (!content.IsValid() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
+        return INVALID_HANDLE_VALUE;
+    return content.Release();
+}
+
+// The runtime's buffered text-mode stream, over a file opened as above and
+// emptied: what _fsopen(path, "wt", _SH_DENYNO) gives, except that
+// _fsopen would follow a link and cannot be told not to.
+std::FILE* OpenForRewriting(const std::string& path)
+{
+    Handle file(OpenNameForWriting(path));
+    if (!file.IsValid() || !SetEndOfFile(file.Get()))
+        return nullptr;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), _O_WRONLY | _O_TEXT);
+    if (fd == -1)
+        return nullptr;
+    file.Release();
+    std::FILE* stream = _fdopen(fd, "wt");
+    if (stream == nullptr)
+        _close(fd);
+    return stream;
+}
+
+} // namespace
+
+SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path)) {}
 
 SharedTextFile::~SharedTextFile()
 {
-    if (file_ != nullptr)
-        std::fclose(file_);
+    Close();
+}
+
+bool SharedTextFile::Close()
+{
+    if (file_ == nullptr)
+        return false;
+    bool written = !failed_ && std::fflush(file_) == 0;
+    written = std::fclose(file_) == 0 && written;
+    file_ = nullptr;
+    return written;
 }
 
 void SharedTextFile::EndLine()
@@ -17,9 +111,28 @@ void SharedTextFile::EndLine()
     Write("\n"); // text mode writes it as CR LF
 }
 
-bool ReadWholeFile(const std::string& path, std::string& content)
+std::optional<std::string> ReadSmallFile(const std::string& path)
 {
-    return ReadWholeFile(std::fopen(path.c_str(), "rb"), content);
+    const Handle file(
+        CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!file.IsValid() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
+        info.nFileSizeLow > kMaxReadFileSize)
+        return std::nullopt;
+    // A file that grows meanwhile is still read no further than one byte
+    // past the limit, and then refused.
+    std::string content(kMaxReadFileSize + 1, '\0');
+    std::size_t got = 0;
+    for (DWORD read = 0; got < content.size(); got += read) {
+        if (!ReadFile(file.Get(), content.data() + got, static_cast<DWORD>(content.size() - got), &read, nullptr))
+            return std::nullopt;
+        if (read == 0)
+            break;
+    }
+    if (got > kMaxReadFileSize)
+        return std::nullopt;
+    content.resize(got);
+    return content;
 }
 
 } // namespace platform

@@ -1,0 +1,12 @@
+// Files named by the system's own path (the locale's charset, slashes).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::posix {
+
+// ReadSmallFile (platform/TextFile.h) for a path already in the system's form.
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath);
+
+} // namespace platform::posix

@@ -1,0 +1,285 @@
+// Files that an unlucky user or a hostile neighbour puts where the bootstrap
+// reads and writes: a link to a device, a FIFO, a huge override, a link to
+// someone's private file, a file it may write but not read. Whatever stands
+// there, the start reaches Run before its deadline, writes through no link,
+// reads only regular files of bounded size, and leaves the files of others
+// as they were.
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+
+#include "logging/Obstacles.h"
+#include "logging/StartFixture.h"
+#include "platform/TextFile.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HostileFiles;
+
+struct HostileCase {
+    const char* name;
+    void (*arrange)(HostileFiles&);
+    void (*check)(const HostileFiles&);
+    std::optional<unsigned long> fileSizeLimit = std::nullopt; // with SIGXFSZ ignored
+};
+
+void PrintTo(const HostileCase& hostileCase, std::ostream* out)
+{
+    *out << hostileCase.name;
+}
+
+class HostileFiles : public loggingtest::NoWriteAccess, public ::testing::WithParamInterface<HostileCase> {
+public:
+    using NoWriteAccess::home;
+    using NoWriteAccess::logFolder;
+    using NoWriteAccess::UseDocuments;
+
+    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
+    fs::path Override() const { return logFolder / "KDefault.ini"; }
+    fs::path UserDirs() const { return home.Path() / ".config" / "user-dirs.dirs"; }
+    fs::path SharedLog() const { return home.Path() / "shared.log"; }
+    fs::path DefaultLogFolder() const { return home.Path() / "Documents" / "Kestova" / "SystemLog"; }
+
+    // A file of the launcher's user that the start has no business with.
+    fs::path PrivateFile()
+    {
+        const fs::path path = home.Path() / "private.txt";
+        std::ofstream(path, std::ios::binary) << "private notes\r\n";
+        Keep(path);
+        return path;
+    }
+
+    // The file's bytes must be the same after the start.
+    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
+    void MustNotAppear(const fs::path& path) { absent.push_back(path); }
+
+    // A working override that logs to SharedLog, padded with a comment to
+    // the given size.
+    void WriteOverride(const fs::path& path, std::size_t size = 0) const
+    {
+        fs::create_directories(path.parent_path());
+        std::string text = "log4j.rootLogger=Info, shared\n"
+                           "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                           "log4j.appender.shared.File=" + SharedLog().string() + "\n"
+                           "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
+                           "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n";
+        if (size > text.size() + 2)
+            text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    void ExpectSharedLog() const
+    {
+        const std::string log = testsupport::ReadFile(SharedLog());
+        EXPECT_EQ(log.rfind("shared INFO Run: ", 0), 0u) << log;
+    }
+
+    void ExpectNothingGenerated() const
+    {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
+        EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
+    }
+
+    void ExpectGeneratedIn(const fs::path& folder) const
+    {
+        EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(folder / "KestovaLink.ini")).size(), 7u) << folder;
+    }
+
+    // The log the start's own configuration sends Run's line to.
+    void ExpectLoggedIn(const fs::path& logFile) const { ExpectOneInfoLine(logFile); }
+
+    std::vector<fs::path> FilesIn(const fs::path& folder) const
+    {
+        std::vector<fs::path> files;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(folder, ignored))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    std::map<fs::path, std::string> kept;
+    std::vector<fs::path> absent;
+};
+
+void LinkToDevZero(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    fs::create_symlink("/dev/zero", path);
+}
+
+void MakeFifo(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+}
+
+bool IsFifo(const fs::path& path)
+{
+    return fs::symlink_status(path).type() == fs::file_type::fifo;
+}
+
+bool IsLinkTo(const fs::path& path, const fs::path& target)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path, error) == target;
+}
+
+// The desktop's settings name another Documents folder; with them unread,
+// the default one serves.
+void MoveDocumentsAway(HostileFiles& t)
+{
+    t.UseDocuments("Elsewhere");
+    fs::remove(t.UserDirs());
+}
+
+void ExpectDefaultDocumentsServed(const HostileFiles& t)
+{
+    t.ExpectGeneratedIn(t.DefaultLogFolder());
+    EXPECT_FALSE(fs::exists(t.home.Path() / "Elsewhere" / "Kestova"));
+}
+
+const HostileCase kHostileCases[] = {
+    {"DevZeroAsThePropertiesFile", [](HostileFiles& t) { LinkToDevZero(t.Properties()); },
+     [](const HostileFiles& t) { EXPECT_TRUE(IsLinkTo(t.Properties(), "/dev/zero")); }},
+    {"DevZeroAsTheOverride", [](HostileFiles& t) { LinkToDevZero(t.Override()); },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    {"DevZeroAsTheDesktopSettings",
+     [](HostileFiles& t) {
+         MoveDocumentsAway(t);
+         LinkToDevZero(t.UserDirs());
+     },
+     ExpectDefaultDocumentsServed},
+    {"FifoAsThePropertiesFile", [](HostileFiles& t) { MakeFifo(t.Properties()); },
+     [](const HostileFiles& t) { EXPECT_TRUE(IsFifo(t.Properties())); }},
+    {"FifoAsTheOverride", [](HostileFiles& t) { MakeFifo(t.Override()); },
+     [](const HostileFiles& t) {
+         EXPECT_TRUE(IsFifo(t.Override()));
+         t.ExpectNothingGenerated();
+     }},
+    {"FifoAsTheDesktopSettings",
+     [](HostileFiles& t) {
+         MoveDocumentsAway(t);
+         MakeFifo(t.UserDirs());
+     },
+     ExpectDefaultDocumentsServed},
+    {"OverrideOf800kBOfRandomBytes",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Override(), std::ios::binary) << loggingtest::RandomBytes(800 * 1000);
+         t.Keep(t.Override());
+     },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    {"OverrideAtTheSizeLimitIsRead",
+     [](HostileFiles& t) {
+         t.WriteOverride(t.Override(), platform::kMaxReadFileSize);
+         ASSERT_EQ(fs::file_size(t.Override()), platform::kMaxReadFileSize);
+     },
+     [](const HostileFiles& t) {
+         t.ExpectSharedLog();
+         t.ExpectNothingGenerated();
+     }},
+    {"OverrideOneByteOverTheSizeLimitCountsButIsNotRead",
+     [](HostileFiles& t) {
+         t.WriteOverride(t.Override(), platform::kMaxReadFileSize + 1);
+         ASSERT_EQ(fs::file_size(t.Override()), platform::kMaxReadFileSize + 1);
+     },
+     [](const HostileFiles& t) {
+         EXPECT_FALSE(fs::exists(t.SharedLog()));
+         t.ExpectNothingGenerated();
+     }},
+    {"LinkToAPrivateFileAsThePropertiesFile",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         fs::create_symlink(t.PrivateFile(), t.Properties());
+     },
+     [](const HostileFiles& t) { EXPECT_TRUE(IsLinkTo(t.Properties(), t.home.Path() / "private.txt")); }},
+    {"SecondNameOfAPrivateFileAsThePropertiesFile",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         fs::create_hard_link(t.PrivateFile(), t.Properties());
+     },
+     [](const HostileFiles&) {}},
+    {"LinkToNothingAsThePropertiesFile",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         fs::create_symlink(t.home.Path() / "created.txt", t.Properties());
+         t.MustNotAppear(t.home.Path() / "created.txt");
+     },
+     [](const HostileFiles&) {}},
+    {"OverrideInLowerCase", [](HostileFiles& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
+     [](const HostileFiles& t) {
+         t.ExpectSharedLog();
+         t.ExpectNothingGenerated();
+     }},
+    {"PropertiesFileTheUserMayWriteButNotRead",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Properties()) << "an earlier start's file\r\n";
+         fs::permissions(t.Properties(), fs::perms::owner_write);
+     },
+     [](const HostileFiles& t) {
+         const std::vector<fs::path> logs = t.FilesIn(t.logFolder / "KestovaLink");
+         ASSERT_EQ(logs.size(), 1u);
+         t.ExpectLoggedIn(logs[0]);
+     }},
+    {"ReadOnlyEarlierFileWithAContinuedLine",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Properties(), std::ios::binary)
+             << "log4j.rootLogger = Info, \\\r\n"
+                "    kAppender\r\n"
+                "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                "log4j.appender.kAppender.File : " << (t.home.Path() / "earlier.log").string() << "\r\n"
+                "log4j.appender.kAppender.layout   org.apache.log4j.PatternLayout\r\n"
+                "! the pattern the launcher writes\r\n"
+                "log4j.appender.kAppender.layout.ConversionPattern = "
+                "%d{yyyy-MM-dd HH:mm:ss} [%5p] \\\r\n"
+                "\t%f(%L) %M - %m%n\r\n";
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+     },
+     [](const HostileFiles& t) { t.ExpectLoggedIn(t.home.Path() / "earlier.log"); }},
+    {"WritingBeyondTheFileSizeLimit", [](HostileFiles&) {},
+     [](const HostileFiles& t) {
+         // Only part of the file could be written, and what is there is
+         // what configures the library: no appender, so no log file.
+         EXPECT_LE(fs::file_size(t.Properties()), 80u);
+         EXPECT_EQ(t.FilesIn(t.logFolder / "KestovaLink"), std::vector<fs::path>{});
+     },
+     80},
+};
+
+TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
+{
+    GetParam().arrange(*this);
+    HandOver();
+    for (auto& [path, bytes] : kept)
+        bytes = testsupport::ReadFile(path);
+    deadline = std::chrono::seconds(5);
+    fileSizeLimit = GetParam().fileSizeLimit;
+    const auto previous = std::signal(SIGXFSZ, fileSizeLimit ? SIG_IGN : SIG_DFL);
+    const e2e::LaunchResult result = Start();
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
+    for (const auto& [path, bytes] : kept)
+        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
+    for (const fs::path& path : absent)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+} // namespace

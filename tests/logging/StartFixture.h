@@ -1,0 +1,129 @@
+// The launcher started as its own process with the real logging library,
+// in a home folder of its own: the fixture of the bootstrap's start tests.
+#pragma once
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+#include <set>
+#include <unistd.h>
+
+#include "e2e/Launch.h"
+#include "platform/Text.h"
+#include "support/TestEnvironment.h"
+
+namespace loggingtest {
+
+namespace fs = std::filesystem;
+
+inline fs::path U8(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// Everything below a folder, as paths relative to it.
+inline std::set<std::string> Tree(const fs::path& root)
+{
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::u8string relative = fs::relative(entry.path(), root).u8string();
+        entries.emplace(relative.begin(), relative.end());
+    }
+    return entries;
+}
+
+class Bootstrap : public ::testing::Test {
+protected:
+    void UseDocuments(const std::string& name)
+    {
+        documents = home.Path() / U8(name);
+        fs::create_directories(documents);
+        fs::create_directories(home.Path() / ".config");
+        std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/" << name << "\"\n";
+        logFolder = documents / "Kestova" / "SystemLog";
+    }
+
+    void SetUp() override
+    {
+        UseDocuments("Documents");
+        testsupport::SetVariable("HOME", home.Path().string());
+        unsetenv("XDG_CONFIG_HOME");
+        testsupport::SetVariable("LC_ALL", "C.UTF-8");
+        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", (home.Path() / "run.txt").string());
+    }
+
+    void TearDown() override
+    {
+        testsupport::SetVariable("HOME", savedHome);
+        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
+    }
+
+    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink")
+    {
+        e2e::LaunchRequest request;
+        request.program = program;
+        request.workingFolder = home.Path();
+        request.arguments = {"--exit=4"};
+        request.user = user;
+        request.deadline = deadline;
+        request.fileSizeLimit = fileSizeLimit;
+        return e2e::Launch(request);
+    }
+
+    // The single log file of a program, by the name the properties give it.
+    fs::path LogFileNamedIn(const std::string& properties) const
+    {
+        const std::vector<std::string> lines = testsupport::LinesOf(properties);
+        const std::string prefix = "log4j.appender.kAppender.File = ";
+        if (lines.size() != 7 || lines[4].rfind(prefix, 0) != 0)
+            return {};
+        return U8(platform::AnsiToUtf8(lines[4].substr(prefix.size()))); // the file is in code page 932
+    }
+
+    void ExpectOneInfoLine(const fs::path& logFile) const
+    {
+        const std::string log = testsupport::ReadFile(logFile);
+        static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[ INFO\] SampleLogLog4cxx\.cpp\(\d+\) )"
+                                     R"(LogRunCalled - Run: .*KestovaLink --exit=4 \(show state 10\)\n)");
+        EXPECT_TRUE(std::regex_match(log, line)) << logFile << ": " << log;
+        EXPECT_EQ(log.find("debug detail"), std::string::npos);
+    }
+
+    std::optional<unsigned> user; // whom the launcher runs as, when not as this process's user
+    std::chrono::milliseconds deadline{60000};
+    std::optional<unsigned long> fileSizeLimit;
+    std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    testsupport::TemporaryFolder home;
+    fs::path documents;
+    fs::path logFolder;
+};
+
+// What the launcher's user may not write. Root writes anywhere, so when the
+// tests run as root the launcher runs as an ordinary user, who is given the
+// home folder.
+class NoWriteAccess : public Bootstrap {
+protected:
+    static constexpr unsigned kOrdinaryUser = 54321;
+
+    void HandOver() const
+    {
+        if (!user)
+            return;
+        ASSERT_EQ(lchown(home.Path().c_str(), *user, *user), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+            ASSERT_EQ(lchown(entry.path().c_str(), *user, *user), 0) << entry.path();
+    }
+
+    void SetUp() override
+    {
+        Bootstrap::SetUp();
+        if (geteuid() == 0)
+            user = kOrdinaryUser;
+    }
+};
+
+} // namespace loggingtest

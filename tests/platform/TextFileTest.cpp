@@ -1,0 +1,102 @@
+// Reading a file the program did not write: only a regular file, and no
+// more than the limit; writing the properties file: success known, and
+// nothing written in place of something that is not a plain file.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+
+#include "platform/TextFile.h"
+#include "support/TestEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ReadCase {
+    const char* what;
+    std::optional<std::size_t> size; // a file of this many bytes; none: a folder
+    bool read;
+};
+
+void PrintTo(const ReadCase& readCase, std::ostream* out)
+{
+    *out << readCase.what;
+}
+
+class SmallFile : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SmallFile, IsReadWholeOnlyWhenRegularAndWithinTheLimit)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path path = folder.Path() / "file.ini";
+    std::string bytes;
+    if (GetParam().size) {
+        for (std::size_t i = 0; i < *GetParam().size; ++i)
+            bytes += static_cast<char>("ab\r\n\x95\x5C"[i % 6]);
+        std::ofstream(path, std::ios::binary) << bytes;
+    } else {
+        fs::create_directory(path);
+    }
+    const std::optional<std::string> content = platform::ReadSmallFile(path.string());
+    ASSERT_EQ(content.has_value(), GetParam().read);
+    if (content)
+        EXPECT_TRUE(*content == bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SmallFile,
+    ::testing::Values(ReadCase{"empty", 0, true}, ReadCase{"a few lines", 480, true},
+                      ReadCase{"at the limit", platform::kMaxReadFileSize, true},
+                      ReadCase{"one byte over", platform::kMaxReadFileSize + 1, false},
+                      ReadCase{"far over", 3 * platform::kMaxReadFileSize, false},
+                      ReadCase{"a folder", std::nullopt, false}));
+
+TEST(SmallFile, MissingFileIsNothing)
+{
+    const testsupport::TemporaryFolder folder;
+    EXPECT_FALSE(platform::ReadSmallFile((folder.Path() / "missing.ini").string()));
+}
+
+// A device reads without end or not at all: neither read nor written.
+#if defined(_WIN32)
+const char* const kDevices[] = {"NUL"};
+#else
+const char* const kDevices[] = {"/dev/null", "/dev/zero"};
+#endif
+
+TEST(SmallFile, DeviceIsNeitherReadNorWritten)
+{
+    for (const char* device : kDevices) {
+        EXPECT_FALSE(platform::ReadSmallFile(device)) << device;
+        platform::SharedTextFile file(device);
+        EXPECT_FALSE(file.IsOpen()) << device;
+    }
+}
+
+TEST(SharedTextFile, ClosingTellsWhetherEverythingWasWritten)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path path = folder.Path() / "a.ini";
+    std::ofstream(path, std::ios::binary) << std::string(900, 'x');
+    platform::SharedTextFile file(path.string());
+    ASSERT_TRUE(file.IsOpen());
+    file.Write("key = value");
+    file.EndLine();
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(testsupport::ReadFile(path), "key = value\r\n");
+    EXPECT_FALSE(file.Close());
+}
+
+TEST(SharedTextFile, FolderInItsPlaceIsAFailedWrite)
+{
+    const testsupport::TemporaryFolder folder;
+    fs::create_directory(folder.Path() / "a.ini");
+    platform::SharedTextFile file((folder.Path() / "a.ini").string());
+    EXPECT_FALSE(file.IsOpen());
+    file.Write("x");
+    EXPECT_FALSE(file.Close());
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "a.ini"));
+}
+
+} // namespace
