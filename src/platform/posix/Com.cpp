@@ -15,6 +15,7 @@
 #include "platform/posix/Iconv.h"
 #include "platform/posix/Manifest.h"
 #include "platform/posix/OsText.h"
+#include "platform/posix/SharedObject.h"
 
 namespace platform {
 namespace {
@@ -108,8 +109,10 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 
+    // A cut library would be mapped as its headers promise and kill the
+    // process at the first page past its end: check it before the loader.
     const std::optional<std::string> path = LibraryPath(*file);
-    if (!path)
+    if (!path || !posix::IsWholeSharedObject(*path))
         return kHRESULT_MOD_NOT_FOUND;
     void* library = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
