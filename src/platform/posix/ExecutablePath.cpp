@@ -28,13 +28,13 @@ std::optional<std::string> ExecutablePath()
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return std::nullopt;
     path.resize(static_cast<std::size_t>(length));
-    // A memory file reads "/memfd:NAME (deleted)", a deleted file its old
-    // path with the same mark; neither is a path of the running file, and
-    // only the file itself can tell (the mark is a legal file name).
+    // Only a path of the running file will do. A memory file reads
+    // "/memfd:NAME (deleted)", a deleted or replaced file its old path with
+    // the same mark, which is also a legal file name: only the file itself
+    // can tell. It is opened rather than looked at, which tools that run a
+    // program under their own loader (valgrind) answer with the program's.
     if (path.front() != '/')
         return std::nullopt;
-    // Opened rather than looked at, which tools that run a program under
-    // their own loader (valgrind) answer with the program's file.
     const Descriptor running(open(kSelf, O_RDONLY | O_CLOEXEC));
     struct stat runningFile {};
     struct stat namedFile {};
