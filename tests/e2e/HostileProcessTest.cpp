@@ -211,7 +211,10 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, e2e::AsSeenByParent(hostile.exitCode));
     if (hostile.box) {
-        EXPECT_EQ(result.box.text, e2e::kBoxText);
+        // Last on standard error: a sanitizer may have warned before it.
+        const std::u16string box(e2e::kBoxText);
+        const std::u16string& shown = result.box.text;
+        EXPECT_EQ(shown.substr(shown.size() > box.size() ? shown.size() - box.size() : 0), box);
     } else {
         EXPECT_EQ(result.box.text.find(e2e::kBoxText), std::u16string::npos);
     }
