@@ -25,6 +25,8 @@ public:
 
     bool IsOpen() const { return fd_ >= 0; }
     int Get() const { return fd_; }
+    // Hands the descriptor to a new owner (a stdio stream, say).
+    int Release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
