@@ -10,7 +10,9 @@ int RunApplication(const char* commandLine, int showState)
     IAppRun* appRun = nullptr;
     const platform::HRESULT created = platform::CoCreateInstance(
         CLSID_AppRun, nullptr, platform::kCLSCTX_ALL, IID_IAppRun, reinterpret_cast<void**>(&appRun));
-    if (created < 0) {
+    // A factory may claim success and still hand back no object; there is
+    // nothing to run then, so that is a failed creation too.
+    if (created < 0 || appRun == nullptr) {
         appRun = nullptr; // a failed creation may not leave the pointer null
         ShowFatalError(kIdsAppRunCreationFailed);
     } else {

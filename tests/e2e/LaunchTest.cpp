@@ -2,6 +2,7 @@
 // own process: what reaches Run, the exit code, and the error box.
 #include <gtest/gtest.h>
 
+#include "e2e/Installed.h"
 #include "e2e/Launch.h"
 #include "support/TestEnvironment.h"
 
@@ -9,28 +10,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(_WIN32)
-constexpr bool kWindows = true;
-constexpr const char* kProgram = "KestovaLink.exe";
-constexpr const char* kComponent = "AppRun.dll";
-#else
-constexpr bool kWindows = false;
-constexpr const char* kProgram = "KestovaLink";
-constexpr const char* kComponent = "AppRun.so";
-#endif
-#if defined(_WIN32)
-// Without the shared assembly's manifest beside it, Windows will not start it.
-constexpr std::initializer_list<const char*> kSideBySide = {"KestovaSoftware.Kestova.Proxy.manifest"};
-#else
-constexpr std::initializer_list<const char*> kSideBySide = {};
-#endif
-constexpr char16_t kBoxText[] = u"AppRunオブジェクトの作成に失敗しました。\n処理を継続することができません。";
-
-// A parent sees the status as Windows reports it, or in 8 bits on POSIX.
-std::uint32_t AsSeenByParent(int code)
-{
-    return kWindows ? static_cast<std::uint32_t>(code) : static_cast<std::uint32_t>(code) & 0xFF;
-}
+using e2e::AsSeenByParent;
+using e2e::kBoxText;
+using e2e::kComponent;
+using e2e::kProgram;
+using e2e::kSideBySide;
+using e2e::kWindows;
 
 class Launcher : public ::testing::Test {
 protected:

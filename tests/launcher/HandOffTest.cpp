@@ -87,4 +87,16 @@ TEST_F(HandOff, FailedCreationShowsTheBoxReleasesNothingAndEndsWithMinusOne)
     }
 }
 
+TEST_F(HandOff, SuccessWithoutAnObjectIsAFailedCreation)
+{
+    for (platform::HRESULT success : {platform::kS_OK, platform::kS_FALSE}) {
+        TheRecorder() = Recorder{};
+        recorder.createResult = success;
+        recorder.createsNothing = true;
+        EXPECT_EQ(Enter(10), -1);
+        EXPECT_EQ(recorder.calls,
+                  (Calls{"CoInitialize", "CoCreateInstance", "GetActiveWindow", "MessageBoxA", "CoUninitialize"}));
+    }
+}
+
 } // namespace

@@ -13,6 +13,7 @@ struct Recorder {
     // What the stand-ins answer.
     platform::HRESULT initializeResult = platform::kS_OK;
     platform::HRESULT createResult = platform::kS_OK;
+    bool createsNothing = false; // a successful creation that gives no object
     std::int32_t runResult = 0;
 
     // What they saw, one line per call, in order.

@@ -68,6 +68,8 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     recorder.createOuter = outer;
     // A failing creation leaves junk behind, as some servers do.
     *out = recorder.createResult < 0 ? reinterpret_cast<void*>(0x1234) : static_cast<IAppRun*>(&appRun);
+    if (recorder.createsNothing)
+        *out = nullptr;
     return recorder.createResult;
 }
 

@@ -5,15 +5,17 @@
 
 #include <dlfcn.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/Resources.h"
+#include "platform/posix/ExecutablePath.h"
 #include "platform/posix/Iconv.h"
 #include "platform/posix/Manifest.h"
 #include "platform/posix/OsText.h"
+#include "platform/posix/SharedObject.h"
 
 namespace platform {
 namespace {
@@ -40,23 +42,18 @@ LoadedLibraries& Libraries()
     return libraries;
 }
 
-std::string ExecutableFolder()
+// "AppRun.dll" names "AppRun.so" beside the executable; nothing when the
+// executable's folder cannot be named, as a library from some other folder
+// is never the one meant.
+std::optional<std::string> LibraryPath(const std::string& fileName)
 {
-    std::string path(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return {};
-    path.resize(static_cast<std::size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
-// "AppRun.dll" names "AppRun.so" beside the executable.
-std::string LibraryPath(const std::string& fileName)
-{
+    const std::optional<std::string> folder = posix::ExecutableFolder();
+    if (!folder)
+        return std::nullopt;
     std::string name = posix::ConvertCharset("UTF-8", posix::OsCharset(), fileName, 1, "?");
     if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0)
         name.replace(name.size() - 4, 4, ".so");
-    return ExecutableFolder() + "/" + name;
+    return *folder + name;
 }
 
 using GetClassObjectFunction = HRESULT (*)(const GUID& clsid, const GUID& iid, void** out);
@@ -112,7 +109,12 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 
-    void* library = dlopen(LibraryPath(*file).c_str(), RTLD_NOW | RTLD_LOCAL);
+    // A cut library would be mapped as its headers promise and kill the
+    // process at the first page past its end: check it before the loader.
+    const std::optional<std::string> path = LibraryPath(*file);
+    if (!path || !posix::IsWholeSharedObject(*path))
+        return kHRESULT_MOD_NOT_FOUND;
+    void* library = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return kHRESULT_MOD_NOT_FOUND;
     {

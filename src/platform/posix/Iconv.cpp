@@ -1,5 +1,6 @@
 #include "platform/posix/Iconv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <cstring>
@@ -84,6 +85,33 @@ std::optional<std::string> ConvertAscii(const char* from, const char* to, std::s
     return wide;
 }
 
+struct Character {
+    std::size_t bytes;
+    std::size_t units;
+};
+
+// The character at the front of input as UTF-16 counts it: the bytes it
+// takes and the units it makes (2 for one beyond the first plane). Input
+// that cannot be read there counts as one unit of unitSize bytes.
+Character FrontCharacter(const char* from, std::string_view input, std::size_t unitSize)
+{
+    Converter& decoder = ConverterFor(from, "UTF-16LE");
+    // Room for one unit, then for a pair: filled exactly, it holds one
+    // character (two would not fit where one unit was too little).
+    for (std::size_t room : {std::size_t{2}, std::size_t{4}}) {
+        char buffer[4];
+        char* in = const_cast<char*>(input.data());
+        std::size_t inLeft = input.size();
+        char* out = buffer;
+        std::size_t outLeft = room;
+        iconv(decoder.Get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(decoder.Get(), &in, &inLeft, &out, &outLeft);
+        if (outLeft == 0 && in != input.data())
+            return {static_cast<std::size_t>(in - input.data()), room / 2};
+    }
+    return {std::min(unitSize, input.size()), 1};
+}
+
 } // namespace
 
 std::string ConvertCharset(const char* from, const char* to, std::string_view input, std::size_t unitSize,
@@ -106,11 +134,14 @@ std::string ConvertCharset(const char* from, const char* to, std::string_view in
             break;
         if (error == E2BIG)
             continue;
-        // A unit that cannot be read or written: replace it and go on.
-        const std::size_t skip = inLeft < unitSize ? inLeft : unitSize;
-        in += skip;
-        inLeft -= skip;
-        output += replacement;
+        // A character that cannot be written goes out as one replacement per
+        // UTF-16 unit, as Windows' conversions count; input that cannot be
+        // read, as one per unit of input.
+        const Character skip = FrontCharacter(from, {in, inLeft}, unitSize);
+        in += skip.bytes;
+        inLeft -= skip.bytes;
+        for (std::size_t unit = 0; unit < skip.units; ++unit)
+            output += replacement;
         iconv(converter.Get(), nullptr, nullptr, nullptr, nullptr);
     }
     char* out = buffer;

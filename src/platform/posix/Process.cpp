@@ -3,11 +3,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/posix/CommandLine.h"
+#include "platform/posix/ExecutablePath.h"
 #include "platform/posix/OsText.h"
 
 namespace platform {
@@ -40,12 +41,10 @@ std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
 {
     if (buffer == nullptr || size == 0)
         return 0;
-    std::string target(4096, '\0');
-    const ssize_t length = readlink("/proc/self/exe", target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size())
+    const std::optional<std::string> target = posix::ExecutablePath();
+    if (!target)
         return 0;
-    target.resize(static_cast<std::size_t>(length));
-    const std::string path = posix::AnsiFromOs(target);
+    const std::string path = posix::AnsiFromOs(*target);
     // Like Windows: a path that does not fit is cut and reported as size.
     if (path.size() >= size) {
         std::memcpy(buffer, path.data(), size - 1);

@@ -1,6 +1,7 @@
 // A component named like the host's that fails in the way KESTOVA_FAULT
-// names: "factory" (the class factory refuses to create the object) or
-// "interface" (the object does not answer IAppRun). Started by the launcher,
+// names: "factory" (the class factory refuses to create the object),
+// "interface" (the object does not answer IAppRun) or "nothing" (the factory
+// reports success but gives no object). Started by the launcher,
 // each must end in the fatal-error box and -1, never in a crash.
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +57,8 @@ public:
         *out = nullptr;
         if (FaultIs("factory"))
             return static_cast<platform::HRESULT>(0x80004005u); // E_FAIL
+        if (FaultIs("nothing"))
+            return platform::kS_OK;
         auto* object = new Object;
         const platform::HRESULT result = object->QueryInterface(iid, out);
         object->Release();

@@ -1,0 +1,274 @@
+// The real launcher started as its own process under conditions that a
+// careless parent, a damaged installation or an odd way of starting can
+// make: every start must end with Run's result or the fatal-error box and
+// -1, never with a signal, a hang, or output where it does not belong.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+
+#include "e2e/Installed.h"
+#include "e2e/Launch.h"
+#include "support/TestEnvironment.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr bool kLogFiles = KESTOVA_TEST_LOG_FILES != 0; // the build configures a logging library
+
+enum class Start {
+    Installed,      // from a folder with the launcher and the component
+    FromMemory,     // from an anonymous memory file: the system names no folder
+    FromDeepFolder, // from a folder whose path is longer than the system answers
+};
+
+enum class Component { None, Sample, CutShort, Faulty };
+
+struct HostileCase {
+    const char* name;
+    bool onWindows = false;
+    Start start = Start::Installed;
+    Component component = Component::Sample;
+    const char* fault = "";                   // KESTOVA_FAULT for the faulty component
+    std::vector<std::string> arguments = {};  // UTF-8
+    std::vector<int> closedDescriptors = {};  // POSIX
+    std::optional<unsigned long> fileSizeLimit = {}; // POSIX, bytes
+    bool reportOnStandardOutput = false;      // else Run reports into a file
+    // What must show.
+    int exitCode = 0;                         // as the launcher returns it
+    bool box = false;                         // the box (on standard error, where that is open)
+    const char* runReport = nullptr;          // pattern Run's report must match
+    const char* logHolds = nullptr;           // text a log file must hold ("": a log file is there)
+    const char* nowhereInHome = nullptr;      // text no file in the home may hold
+    bool noLoadAttempt = false;               // the system's loader is never asked for a component
+};
+
+void PrintTo(const HostileCase& hostile, std::ostream* out)
+{
+    *out << hostile.name;
+}
+
+// Sets a variable for the started launcher and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        old_ = old != nullptr ? old : "";
+        testsupport::SetVariable(name, value);
+    }
+    ~ScopedVariable() { testsupport::SetVariable(name_, old_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+std::vector<fs::path> FilesUnder(const fs::path& folder)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    return files;
+}
+
+#if !defined(_WIN32)
+// A folder path longer than the system's limit (4096 bytes), made and
+// filled through descriptors one step at a time, as no whole path reaches it.
+class DeepFolder {
+public:
+    DeepFolder(const fs::path& base, std::size_t minimumLength)
+    {
+        levels_.push_back(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        for (std::size_t length = base.string().size(); length <= minimumLength; length += 1 + kName.size()) {
+            if (mkdirat(levels_.back(), kName.c_str(), 0700) != 0)
+                break;
+            levels_.push_back(openat(levels_.back(), kName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        }
+    }
+    ~DeepFolder()
+    {
+        for (const std::string& file : files_)
+            unlinkat(levels_.back(), file.c_str(), 0);
+        for (std::size_t level = levels_.size() - 1; level > 0; --level) {
+            close(levels_[level]);
+            unlinkat(levels_[level - 1], kName.c_str(), AT_REMOVEDIR);
+        }
+        close(levels_.front());
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+
+    const std::string& Name() const { return kName; }
+    std::size_t Steps() const { return levels_.size() - 1; }
+
+    bool Put(const fs::path& source)
+    {
+        const std::string name = source.filename().string();
+        const std::string bytes = testsupport::ReadFile(source);
+        const int file = openat(levels_.back(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0700);
+        if (file < 0)
+            return false;
+        files_.push_back(name);
+        const bool written = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        close(file);
+        return written;
+    }
+
+private:
+    inline static const std::string kName = std::string(200, 'd');
+    std::vector<int> levels_;
+    std::vector<std::string> files_;
+};
+#endif
+
+class HostileStart : public ::testing::TestWithParam<HostileCase> {
+protected:
+    // Where the launcher will find its component, and the component chosen.
+    void InstallTo(const fs::path& folder) const
+    {
+        fs::copy_file(testsupport::ProgramFolder() / e2e::kProgram, folder / e2e::kProgram);
+        fs::permissions(folder / e2e::kProgram, fs::perms::owner_all);
+        for (const char* name : e2e::kSideBySide)
+            fs::copy_file(testsupport::ProgramFolder() / name, folder / name);
+        const HostileCase& hostile = GetParam();
+        if (hostile.component == Component::None)
+            return;
+        const fs::path source = hostile.component == Component::Faulty
+                                    ? testsupport::ProgramFolder() / "faults" / "failing" / e2e::kComponent
+                                    : testsupport::ProgramFolder() / e2e::kComponent;
+        fs::copy_file(source, folder / e2e::kComponent);
+        if (hostile.component == Component::CutShort) {
+            ASSERT_GT(fs::file_size(folder / e2e::kComponent), 4096u);
+            fs::resize_file(folder / e2e::kComponent, 4096);
+        }
+    }
+
+    testsupport::TemporaryFolder scratch;
+    testsupport::TemporaryFolder home;
+    testsupport::TemporaryFolder installed;
+    fs::path report = scratch.Path() / "run.txt";
+    fs::path loaderLog = scratch.Path() / "loader";
+};
+
+TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
+{
+    const HostileCase& hostile = GetParam();
+    if (e2e::kWindows && !hostile.onWindows)
+        GTEST_SKIP() << "a POSIX condition";
+    InstallTo(installed.Path());
+
+    e2e::LaunchRequest request;
+    request.program = installed.Path() / e2e::kProgram;
+    request.arguments = hostile.arguments;
+    request.workingFolder = scratch.Path();
+    request.closeBox = hostile.box;
+    request.closedDescriptors = hostile.closedDescriptors;
+    request.fileSizeLimit = hostile.fileSizeLimit;
+#if !defined(_WIN32)
+    std::optional<DeepFolder> deep;
+    if (hostile.start != Start::Installed) {
+        request.program = testsupport::ProgramFolder() / "odd_start";
+        std::vector<std::string> prefix{"memory", (installed.Path() / e2e::kProgram).string()};
+        if (hostile.start == Start::FromDeepFolder) {
+            deep.emplace(installed.Path(), 4200);
+            ASSERT_TRUE(deep->Put(installed.Path() / e2e::kProgram));
+            if (hostile.component != Component::None) {
+                ASSERT_TRUE(deep->Put(installed.Path() / e2e::kComponent));
+            }
+            prefix = {"deep", installed.Path().string(), deep->Name(), std::to_string(deep->Steps()),
+                      e2e::kProgram};
+        }
+        request.arguments.insert(request.arguments.begin(), prefix.begin(), prefix.end());
+    }
+#endif
+
+    ScopedVariable output("KESTOVA_APPRUN_OUTPUT", hostile.reportOnStandardOutput ? "" : report.string());
+    ScopedVariable fault("KESTOVA_FAULT", hostile.fault);
+#if !defined(_WIN32)
+    // A home of its own, so its files are this start's alone; and the
+    // loader's account of every file it is asked for.
+    ScopedVariable homeFolder("HOME", home.Path().string());
+    ScopedVariable configFolder("XDG_CONFIG_HOME", "");
+    ScopedVariable loaderDebug("LD_DEBUG", hostile.noLoadAttempt ? "files" : "");
+    ScopedVariable loaderOutput("LD_DEBUG_OUTPUT", hostile.noLoadAttempt ? loaderLog.string() : "");
+#endif
+    const e2e::LaunchResult result = e2e::Launch(request);
+
+    ASSERT_FALSE(result.timedOut);
+    ASSERT_EQ(result.signal, 0);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, e2e::AsSeenByParent(hostile.exitCode));
+    if (hostile.box) {
+        // Last on standard error: a sanitizer may have warned before it.
+        const std::u16string box(e2e::kBoxText);
+        const std::u16string& shown = result.box.text;
+        EXPECT_EQ(shown.substr(shown.size() > box.size() ? shown.size() - box.size() : 0), box);
+    } else {
+        EXPECT_EQ(result.box.text.find(e2e::kBoxText), std::u16string::npos);
+    }
+    if (hostile.runReport != nullptr) {
+        const std::string text = testsupport::ReadFile(report);
+        EXPECT_TRUE(std::regex_match(text, std::regex(hostile.runReport))) << text;
+    }
+    if (hostile.logHolds != nullptr && kLogFiles) {
+        bool held = false;
+        for (const fs::path& file : FilesUnder(home.Path()))
+            if (file.extension() == ".txt")
+                held = held || testsupport::ReadFile(file).find(hostile.logHolds) != std::string::npos;
+        EXPECT_TRUE(held) << "no log file holds \"" << hostile.logHolds << '"';
+    }
+    if (hostile.nowhereInHome != nullptr) {
+        for (const fs::path& file : FilesUnder(home.Path()))
+            EXPECT_EQ(testsupport::ReadFile(file).find(hostile.nowhereInHome), std::string::npos) << file;
+    }
+    if (hostile.noLoadAttempt) {
+        std::string loaded;
+        for (const fs::path& file : FilesUnder(scratch.Path()))
+            if (file.filename().string().starts_with("loader"))
+                loaded += testsupport::ReadFile(file);
+        ASSERT_NE(loaded.find("file="), std::string::npos) << "the loader reported nothing";
+        EXPECT_EQ(loaded.find("AppRun"), std::string::npos) << loaded;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, HostileStart,
+    ::testing::Values(
+        // A component that cannot be mapped whole is a failed creation.
+        HostileCase{.name = "ComponentCutShort", .onWindows = true, .component = Component::CutShort,
+                    .exitCode = -1, .box = true},
+        // No folder to find the component in: nothing is loaded from anywhere.
+        HostileCase{.name = "StartedFromMemory", .start = Start::FromMemory, .exitCode = -1, .box = true,
+                    .noLoadAttempt = true},
+        HostileCase{.name = "StartedFromBeyondThePathLimit", .start = Start::FromDeepFolder, .exitCode = -1,
+                    .box = true, .noLoadAttempt = true},
+        // One default character per UTF-16 unit (a best-fit "e" for é).
+        HostileCase{.name = "ArgumentsOutsideTheCodePage", .onWindows = true,
+                    .arguments = {"Jos\xC3\xA9", "\xED\x95\x9C", "\xF0\x9F\x98\x80"},
+                    .runReport = "commandLine=.* Jos[e?] \\? \\?\\?\nshowState=10\n"},
+        // A closed standard descriptor is not taken by the log file.
+        HostileCase{.name = "StandardErrorClosed", .component = Component::None, .closedDescriptors = {2},
+                    .exitCode = -1, .logHolds = "", .nowhereInHome = "AppRun"},
+        HostileCase{.name = "StandardOutputClosed", .arguments = {"--exit=3"}, .closedDescriptors = {1},
+                    .reportOnStandardOutput = true, .exitCode = 3, .logHolds = "Run: ",
+                    .nowhereInHome = "showState="},
+        // No room for any file: the writes fail, the start goes on to Run.
+        HostileCase{.name = "FileSizeLimitZero", .arguments = {"--exit=3"}, .fileSizeLimit = 0, .exitCode = 3},
+        // Success without an object is a failed creation, not a call through null.
+        HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
+                    .fault = "nothing", .exitCode = -1, .box = true}),
+    [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+
+} // namespace
