@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
 
@@ -13,23 +14,7 @@ namespace platform {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using posix::Descriptor;
 
 // Opened without truncating: ext4 writes a file that was emptied by
 // truncation back to disk when it is closed, which costs a start about a
