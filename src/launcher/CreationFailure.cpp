@@ -1,0 +1,36 @@
+#include "launcher/CreationFailure.h"
+
+#include <cstdint>
+
+namespace {
+
+struct Meaning {
+    std::uint32_t code;
+    std::string_view text;
+};
+
+// The results creation gives in practice, on Windows and in the POSIX
+// stand-in alike.
+constexpr Meaning kMeanings[] = {
+    {0x80040154u, "class not declared in the executable's manifest (or the manifest's dependent assembly is "
+                  "missing)"},
+    {0x8007007Eu, "component library not found beside the executable"},
+    {0x800700C1u, "component library is damaged or not built for this program"},
+    {0x8007007Fu, "component library has no DllGetClassObject entry"},
+    {0x800401F9u, "component library has no DllGetClassObject entry"},
+    {0x80040111u, "component library does not provide the class"},
+    {0x80004002u, "object does not support the IAppRun interface"},
+    {0x80004003u, "component gave no object"},
+    {0x8007000Eu, "out of memory"},
+    {0x800401F0u, "COM is not started on this thread"},
+};
+
+} // namespace
+
+std::string_view CreationFailureMeaning(platform::HRESULT result)
+{
+    for (const Meaning& meaning : kMeanings)
+        if (meaning.code == static_cast<std::uint32_t>(result))
+            return meaning.text;
+    return "the component's class factory or the system refused the creation";
+}
