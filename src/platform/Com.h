@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Text.h"
 
@@ -82,6 +83,12 @@ HRESULT CoInitializeEx(std::uint32_t model);
 void CoUninitialize();
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,
                          const GUID& iid, void** out);
+
+// Where creation looks for the library that the executable's manifest
+// declares the class in: the executable's folder and the file's name (on
+// POSIX "X.dll" is "X.so"), in UTF-8 for messages. Empty when the manifest
+// declares no such class or the executable's folder cannot be read.
+std::string DeclaredLibraryPath(const GUID& clsid);
 
 BSTR SysAllocStringLen(const WideChar* text, std::uint32_t length);
 void SysFreeString(BSTR text);

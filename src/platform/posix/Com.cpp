@@ -10,9 +10,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/Manifest.h"
 #include "platform/Resources.h"
 #include "platform/posix/Iconv.h"
-#include "platform/posix/Manifest.h"
 #include "platform/posix/OsText.h"
 
 namespace platform {
@@ -108,7 +108,7 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
         return kREGDB_E_CLASSNOTREG;
 
     const ResourceBytes manifest = LoadResourceBytes(kRT_MANIFEST, 1, kLANG_NEUTRAL);
-    const auto file = posix::FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
+    const auto file = FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 
