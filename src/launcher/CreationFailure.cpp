@@ -2,6 +2,10 @@
 
 #include <cstdint>
 
+#include "launcher/AppRun.h"
+#include "logging/LogConfigurator.h"
+#include "platform/Trace.h"
+
 namespace {
 
 struct Meaning {
@@ -33,4 +37,24 @@ std::string_view CreationFailureMeaning(platform::HRESULT result)
         if (meaning.code == static_cast<std::uint32_t>(result))
             return meaning.text;
     return "the component's class factory or the system refused the creation";
+}
+
+std::string CreationFailureText(platform::HRESULT result, const std::string& libraryPath)
+{
+    std::string text = "AppRun could not be created: " + platform::HexCode(static_cast<std::uint32_t>(result)) +
+                       " (" + std::string(CreationFailureMeaning(result)) + ")";
+    if (!libraryPath.empty())
+        text += "; library: " + libraryPath;
+    return text;
+}
+
+void ReportCreationFailure(platform::HRESULT result)
+{
+    const bool logging = LoggingIsConfigured();
+    if (!logging && !platform::TraceIsOn())
+        return;
+    const std::string text = CreationFailureText(result, platform::DeclaredLibraryPath(CLSID_AppRun));
+    platform::TraceLine(text);
+    if (logging)
+        LogError(text);
 }

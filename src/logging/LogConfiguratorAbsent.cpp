@@ -5,3 +5,10 @@
 void ApplyOverrideConfiguration(const std::string&) {}
 
 void ApplyGeneratedConfiguration(const WrittenLogProperties&) {}
+
+bool LoggingIsConfigured()
+{
+    return false;
+}
+
+void LogError(const std::string&) {}

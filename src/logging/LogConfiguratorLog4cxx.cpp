@@ -1,4 +1,6 @@
 #include <log4cxx/file.h>
+#include <log4cxx/helpers/transcoder.h>
+#include <log4cxx/logger.h>
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/propertyconfigurator.h>
 
@@ -9,6 +11,8 @@
 #include "platform/TextFile.h"
 
 namespace {
+
+bool configured = false;
 
 // A path the library cannot misread: wide text decoded by the platform from
 // the ANSI code page (from bytes it would decode with the C locale).
@@ -24,7 +28,7 @@ void ApplyOverrideConfiguration(const std::string& path)
     // The library turns the file name back into bytes with the C locale
     // when it opens the file; the override must not change the process's.
     const platform::UserCharsetScope userCharset;
-    log4cxx::PropertyConfigurator::configure(FileOf(path));
+    configured = log4cxx::PropertyConfigurator::configure(FileOf(path)) == log4cxx::spi::ConfigurationStatus::Configured;
 }
 
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
@@ -33,11 +37,26 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
     std::string text;
     if (!platform::ReadWholeFile(written.propertiesPath, text)) {
         // Not there to read: the library's own handling decides, as it would.
-        log4cxx::PropertyConfigurator::configure(FileOf(written.propertiesPath));
+        configured = log4cxx::PropertyConfigurator::configure(FileOf(written.propertiesPath)) ==
+                     log4cxx::spi::ConfigurationStatus::Configured;
         return;
     }
     log4cxx::helpers::Properties properties;
     for (const PropertiesEntry& entry : ParsePropertiesText(text))
         properties.setProperty(platform::AnsiToUtf8(entry.key), platform::AnsiToUtf8(entry.value));
-    log4cxx::PropertyConfigurator::configure(properties);
+    configured = log4cxx::PropertyConfigurator::configure(properties) == log4cxx::spi::ConfigurationStatus::Configured;
+}
+
+bool LoggingIsConfigured()
+{
+    return configured;
+}
+
+void LogError(const std::string& text)
+{
+    if (!configured)
+        return;
+    log4cxx::LogString message;
+    log4cxx::helpers::Transcoder::decodeUTF8(text, message);
+    LOG4CXX_ERROR(log4cxx::Logger::getRootLogger(), message);
 }
