@@ -13,7 +13,7 @@ packages=(
     wine wine32:i386 wine64 xvfb xauth
     locales fonts-ipafont-gothic
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    liblog4cxx-dev libtinyxml2-dev
+    liblog4cxx-dev
     clang libclang-rt-14-dev llvm
     python3 python3-pefile valgrind hyperfine
 )

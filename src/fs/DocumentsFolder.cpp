@@ -1,7 +1,11 @@
 #include "fs/FileSystem.h"
 
+#include <string>
+
 #include "platform/Library.h"
 #include "platform/ShellFolder.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -25,6 +29,22 @@ private:
     platform::ModuleHandle module_;
 };
 
+// One trace line for the lookup's outcome.
+void TraceLookup(int folder, std::string_view outcome)
+{
+    if (!platform::TraceIsOn())
+        return;
+    const std::string what = folder == platform::kCSIDL_PERSONAL ? "Documents folder"
+                                                                   : "shell folder " + std::to_string(folder);
+    platform::TraceLine(what + ": " + std::string(outcome));
+}
+
+void TraceFound(int folder, const char* path, std::string_view how)
+{
+    if (platform::TraceIsOn())
+        TraceLookup(folder, platform::AnsiToUtf8(path) + " (" + std::string(how) + ")");
+}
+
 } // namespace
 
 bool GetSpecialFolder(char* buffer, int folder, bool fallback)
@@ -36,19 +56,31 @@ bool GetSpecialFolder(char* buffer, int folder, bool fallback)
     // would run inside this process.
     platform::SetDllDirectoryA("");
     const LoadedLibrary library(kLibraryFile);
-    if (library.Module() == nullptr)
+    if (library.Module() == nullptr) {
+        TraceLookup(folder, "none found (shfolder.dll could not be loaded)");
         return false;
+    }
     const auto lookup = reinterpret_cast<platform::SHGetFolderPathAFunction>(
         platform::GetProcAddress(library.Module(), kEntryName));
-    if (lookup == nullptr)
+    if (lookup == nullptr) {
+        TraceLookup(folder, "none found (shfolder.dll has no SHGetFolderPathA)");
         return false;
-    if (lookup(nullptr, folder, nullptr, platform::kSHGFP_TYPE_CURRENT, buffer) >= 0 && buffer[0] != '\0')
+    }
+    if (lookup(nullptr, folder, nullptr, platform::kSHGFP_TYPE_CURRENT, buffer) >= 0 && buffer[0] != '\0') {
+        TraceFound(folder, buffer, "the user's current setting");
         return true;
-    if (!fallback)
+    }
+    if (!fallback) {
+        TraceLookup(folder, "none found");
         return false;
-    return lookup(nullptr, folder | platform::kCSIDL_FLAG_CREATE, nullptr, platform::kSHGFP_TYPE_DEFAULT,
-                  buffer) >= 0 &&
-           buffer[0] != '\0';
+    }
+    if (lookup(nullptr, folder | platform::kCSIDL_FLAG_CREATE, nullptr, platform::kSHGFP_TYPE_DEFAULT, buffer) >= 0 &&
+        buffer[0] != '\0') {
+        TraceFound(folder, buffer, "the default folder, created when missing");
+        return true;
+    }
+    TraceLookup(folder, "none found (neither the current setting nor the default folder)");
+    return false;
 }
 
 bool GetDocumentsFolder(char* buffer)

@@ -7,6 +7,8 @@
 #include "logging/LogConfigurator.h"
 #include "logging/LogProperties.h"
 #include "platform/Path.h"
+#include "platform/Text.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -26,6 +28,31 @@ std::optional<std::string> FindOverride(const std::string& logFolder)
     return found;
 }
 
+void TraceChoice(const std::string& logFolder, const std::optional<std::string>& overridePath)
+{
+    if (!platform::TraceIsOn())
+        return;
+    platform::TraceLine("log folder: " + platform::AnsiToUtf8(logFolder));
+    if (overridePath)
+        platform::TraceLine("override found: " + platform::AnsiToUtf8(*overridePath));
+    else
+        platform::TraceLine("override: none");
+}
+
+void TraceWritten(const WrittenLogProperties& written)
+{
+    if (!platform::TraceIsOn())
+        return;
+    const std::string path = platform::AnsiToUtf8(written.propertiesPath);
+    if (written.complete)
+        platform::TraceLine("properties file written: " + path);
+    else if (!written.opened)
+        platform::TraceLine("properties file not written: " + path +
+                            " (cannot be opened: no folder, no permission, or a link, folder or device in its place)");
+    else
+        platform::TraceLine("properties file not written whole: " + path + " (a write failed: disk full or size limit)");
+}
+
 } // namespace
 
 std::string LogFolder()
@@ -40,10 +67,14 @@ void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, 
                       std::int32_t revision)
 {
     const std::string logFolder = LogFolder();
-    if (const std::optional<std::string> overridePath = FindOverride(logFolder)) {
+    const std::optional<std::string> overridePath = FindOverride(logFolder);
+    TraceChoice(logFolder, overridePath);
+    if (overridePath) {
         ApplyOverrideConfiguration(*overridePath);
         return;
     }
     CreateDirectoryTree(logFolder.c_str());
-    ApplyGeneratedConfiguration(WriteLogPropertiesFile(name, logFolder, {major, minor, build, revision}));
+    const WrittenLogProperties written = WriteLogPropertiesFile(name, logFolder, {major, minor, build, revision});
+    TraceWritten(written);
+    ApplyGeneratedConfiguration(written);
 }

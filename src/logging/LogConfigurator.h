@@ -20,3 +20,10 @@ void ApplyOverrideConfiguration(const std::string& path);
 // is not ASCII; so the lines are read here, decoded from the ANSI code page,
 // and handed over as settings.
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written);
+
+// Whether a configuration was handed to the library in this process.
+bool LoggingIsConfigured();
+
+// One Error record through the library (UTF-8 text); nothing when no
+// configuration was handed over.
+void LogError(const std::string& text);

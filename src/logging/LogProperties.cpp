@@ -54,6 +54,7 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
     written.logFilePath = programFolder + fileName;
 
     platform::SharedTextFile file(written.propertiesPath);
+    written.opened = file.IsOpen();
     auto line = [&file, &written](std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces) {
             file.Write(piece);

@@ -21,6 +21,7 @@ struct WrittenLogProperties {
     std::string propertiesPath; // LOG_FOLDER\NAME.ini
     std::string logFilePath;    // the log file the file names, unescaped
     std::string text;           // the seven lines, as written
+    bool opened = false;        // whether the file could be opened for writing
     bool complete = false;      // whether the file now holds exactly the text
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/Text.h"
 
@@ -66,6 +67,7 @@ inline constexpr HRESULT kCO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u
 inline constexpr HRESULT kRPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 inline constexpr HRESULT kHRESULT_MOD_NOT_FOUND = static_cast<HRESULT>(0x8007007Eu);
 inline constexpr HRESULT kHRESULT_PROC_NOT_FOUND = static_cast<HRESULT>(0x8007007Fu);
+inline constexpr HRESULT kHRESULT_BAD_EXE_FORMAT = static_cast<HRESULT>(0x800700C1u);
 
 inline constexpr std::uint32_t kCOINIT_MULTITHREADED = 0;
 inline constexpr std::uint32_t kCOINIT_APARTMENTTHREADED = 2;
@@ -82,6 +84,12 @@ HRESULT CoInitializeEx(std::uint32_t model);
 void CoUninitialize();
 HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t context,
                          const GUID& iid, void** out);
+
+// Where creation looks for the library that the executable's manifest
+// declares the class in: the executable's folder and the file's name (on
+// POSIX "X.dll" is "X.so"), in UTF-8 for messages. Empty when the manifest
+// declares no such class or the executable's folder cannot be read.
+std::string DeclaredLibraryPath(const GUID& clsid);
 
 BSTR SysAllocStringLen(const WideChar* text, std::uint32_t length);
 void SysFreeString(BSTR text);

@@ -260,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .runReport = "commandLine=.* Jos[e?] \\? \\?\\?\nshowState=10\n"},
         // A closed standard descriptor is not taken by the log file.
         HostileCase{.name = "StandardErrorClosed", .component = Component::None, .closedDescriptors = {2},
-                    .exitCode = -1, .logHolds = "", .nowhereInHome = "AppRun"},
+                    .exitCode = -1, .logHolds = "",
+                    .nowhereInHome = "\xE3\x82\xAA\xE3\x83\x96\xE3\x82\xB8\xE3\x82\xA7\xE3\x82\xAF\xE3\x83\x88"},
         HostileCase{.name = "StandardOutputClosed", .arguments = {"--exit=3"}, .closedDescriptors = {1},
                     .reportOnStandardOutput = true, .exitCode = 3, .logHolds = "Run: ",
                     .nowhereInHome = "showState="},

@@ -29,6 +29,9 @@ struct LaunchRequest {
     std::vector<int> closedDescriptors;
     // POSIX: RLIMIT_FSIZE for the child, in bytes.
     std::optional<unsigned long> fileSizeLimit;
+    // Windows: give the child a pipe as standard error and keep what comes
+    // (POSIX always does; there the box is a line on it).
+    bool captureError = false;
 };
 
 struct BoxSeen {
@@ -48,6 +51,7 @@ struct LaunchResult {
     std::uint32_t exitCode = 0;
     std::string commandLineWritten; // UTF-8, what the child was given
     BoxSeen box;
+    std::string standardError; // as the child wrote it
     bool timedOut = false;  // killed at the deadline
     int signal = 0;         // POSIX: the signal that ended the child, if one did
 };

@@ -98,6 +98,7 @@ LaunchResult Launch(const LaunchRequest& request)
         stderrText.append(buffer, static_cast<std::size_t>(got));
     }
     close(errors[0]);
+    result.standardError = stderrText;
     int status = 0;
     result.timedOut = !WaitUntil(child, deadline, status);
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

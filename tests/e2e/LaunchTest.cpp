@@ -1,5 +1,8 @@
 // The real launcher executable with the sample component, started as its
 // own process: what reaches Run, the exit code, and the error box.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "e2e/Installed.h"
@@ -162,6 +165,151 @@ TEST_P(FaultyComponent, ShowsTheBoxAndEndsWithMinusOne)
 INSTANTIATE_TEST_SUITE_P(Faults, FaultyComponent,
                          ::testing::Values(FaultCase{"no-entry", ""}, FaultCase{"failing", "factory"},
                                            FaultCase{"failing", "interface"}));
+
+// The start-up trace, KESTOVA_TRACE: what each start says, wherever it goes.
+enum class Component { Sample, Missing, WithoutEntry };
+enum class TraceTo { StandardError, AsciiFile, JapaneseFile };
+
+struct TraceCase {
+    const char* what;
+    Component component;
+    TraceTo destination;
+    std::vector<std::string> lines; // each must stand as a whole line; LIBRARY stands for the component's path
+};
+
+class TracedStart : public Launcher, public ::testing::WithParamInterface<TraceCase> {};
+
+// The lines of a trace, each checked for the program's name before it and
+// the platform's line end after it.
+std::vector<std::string> TraceLines(const std::string& text)
+{
+    const std::string prefix = "KestovaLink: ";
+    const std::string end = kWindows ? "\r\n" : "\n";
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t stop = text.find(end, start);
+        EXPECT_NE(stop, std::string::npos) << "unfinished line: " << text.substr(start);
+        const std::string line = text.substr(start, stop == std::string::npos ? std::string::npos : stop - start);
+        EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+        EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line.substr(prefix.size()));
+        if (stop == std::string::npos)
+            break;
+        start = stop + end.size();
+    }
+    return lines;
+}
+
+TEST_P(TracedStart, SaysWhatHappened)
+{
+    const TraceCase& traced = GetParam();
+    auto request = Request({"--exit=4"});
+    request.captureError = true;
+    fs::path library = testsupport::ProgramFolder() / kComponent;
+    if (traced.component != Component::Sample) {
+        request.program = Install(installed.Path());
+        request.closeBox = true;
+        library = installed.Path() / kComponent;
+        if (traced.component == Component::WithoutEntry)
+            fs::copy_file(testsupport::ProgramFolder() / "faults" / "no-entry" / kComponent, library);
+    }
+    const fs::path file = scratch.Path() / (traced.destination == TraceTo::JapaneseFile ? u8"追跡 表ソ" : u8"trace")
+                          / "start.log";
+    fs::create_directories(file.parent_path());
+    const std::u8string filePath = file.u8string();
+    testsupport::SetVariable("KESTOVA_TRACE", traced.destination == TraceTo::StandardError
+                                                  ? "1"
+                                                  : std::string(filePath.begin(), filePath.end()));
+    const auto result = e2e::Launch(request);
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+    ASSERT_TRUE(result.started);
+    ASSERT_FALSE(result.timedOut);
+
+    std::string text = traced.destination == TraceTo::StandardError ? result.standardError
+                                                                     : testsupport::ReadFile(file);
+    if (!kWindows && traced.component != Component::Sample && traced.destination == TraceTo::StandardError) {
+        // The POSIX box is a line on standard error among the trace's.
+        const std::string boxText = "AppRun\xE3\x82\xAA";
+        const std::size_t box = text.find(boxText);
+        ASSERT_NE(box, std::string::npos);
+        const std::size_t secondLine = text.find('\n', box);
+        text.erase(box, text.find('\n', secondLine + 1) + 1 - box);
+    }
+    const std::vector<std::string> lines = TraceLines(text);
+    const std::u8string libraryPath = library.u8string();
+    for (std::string expected : traced.lines) {
+        if (const std::size_t at = expected.find("LIBRARY"); at != std::string::npos)
+            expected.replace(at, 7, std::string(libraryPath.begin(), libraryPath.end()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\nin:\n" << text;
+    }
+}
+
+const std::string kNotFound = std::string("AppRun could not be created: 0x8007007E (component library not found "
+                                          "beside the executable); library: LIBRARY");
+#if defined(_WIN32)
+const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
+                             "DllGetClassObject entry); library: LIBRARY";
+#else
+const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
+                             "DllGetClassObject entry); library: LIBRARY";
+#endif
+
+INSTANTIATE_TEST_SUITE_P(
+    Trace, TracedStart,
+    ::testing::Values(
+        TraceCase{"success, standard error", Component::Sample, TraceTo::StandardError,
+                  {"COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"}},
+        TraceCase{"success, file", Component::Sample, TraceTo::AsciiFile,
+                  {"COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"}},
+        TraceCase{"missing component, standard error", Component::Missing, TraceTo::StandardError,
+                  {kNotFound, "exit code: -1"}},
+        TraceCase{"missing component, Japanese file", Component::Missing, TraceTo::JapaneseFile,
+                  {kNotFound, "exit code: -1"}},
+        TraceCase{"component without entry, file", Component::WithoutEntry, TraceTo::AsciiFile,
+                  {kNoEntry, "exit code: -1"}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    });
+
+// Without the variable nothing is traced: standard error stays empty.
+TEST_F(Launcher, NoTraceWithoutTheVariable)
+{
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+    auto request = Request({"--exit=4"});
+    request.captureError = true;
+    const auto result = e2e::Launch(request);
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_EQ(result.standardError, "");
+}
+
+// Starts that share a trace file add to it; a link in the file's place is
+// never written through.
+TEST_F(Launcher, TraceFileIsAppendedToAndNeverFollowed)
+{
+    const fs::path file = scratch.Path() / "shared.log";
+    testsupport::SetVariable("KESTOVA_TRACE", file.string());
+    e2e::Launch(Request({"--exit=4"}));
+    e2e::Launch(Request({"--exit=5"}));
+    const std::vector<std::string> lines = TraceLines(testsupport::ReadFile(file));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "exit code: 4"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "exit code: 5"), lines.end());
+#if !defined(_WIN32)
+    const fs::path target = scratch.Path() / "private.txt";
+    { std::ofstream(target) << "mine"; }
+    const fs::path link = scratch.Path() / "linked.log";
+    fs::create_symlink(target, link);
+    testsupport::SetVariable("KESTOVA_TRACE", link.string());
+    const auto result = e2e::Launch(Request({"--exit=4"}));
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_EQ(testsupport::ReadFile(target), "mine");
+#endif
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+}
 
 #if defined(_WIN32)
 // Windows refuses to start a process whose dependent assembly is missing;

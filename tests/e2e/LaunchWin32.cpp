@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "e2e/Launch.h"
@@ -157,10 +158,44 @@ LaunchResult Launch(const LaunchRequest& request)
         startup.wShowWindow = static_cast<WORD>(*request.showWindow);
     }
     PROCESS_INFORMATION process{};
+    HANDLE errorRead = nullptr;
+    HANDLE errorWrite = nullptr;
+    if (request.captureError) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        if (!CreatePipe(&errorRead, &errorWrite, &inherited, 0))
+            return result;
+        SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+        startup.dwFlags |= STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = errorWrite;
+    }
     const std::wstring folder = request.workingFolder.wstring();
-    if (!CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+    const BOOL created = CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr,
+                                        request.captureError, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                                        &startup, &process);
+    if (errorWrite != nullptr)
+        CloseHandle(errorWrite);
+    // Read on a thread of its own, so a child that fills the pipe still ends.
+    std::thread errorReader;
+    if (created && errorRead != nullptr) {
+        errorReader = std::thread([errorRead, &result] {
+            char buffer[4096];
+            DWORD got = 0;
+            while (ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+                result.standardError.append(buffer, got);
+        });
+    }
+    const auto finishReading = [&] {
+        if (errorReader.joinable())
+            errorReader.join();
+        if (errorRead != nullptr)
+            CloseHandle(errorRead);
+    };
+    if (!created) {
+        finishReading();
         return result;
+    }
     result.started = true;
     if (request.closeBox)
         HandleBox(process, result.box);
@@ -173,6 +208,7 @@ LaunchResult Launch(const LaunchRequest& request)
         result.exitCode = 0xDEAD;
         result.timedOut = true;
     }
+    finishReading();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;

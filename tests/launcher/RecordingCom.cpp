@@ -74,6 +74,12 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
 }
 
 // Same layout as the real thing: byte length before the first unit.
+// A failed creation names the library it expected; there is none here.
+std::string DeclaredLibraryPath(const GUID&)
+{
+    return {};
+}
+
 BSTR SysAllocStringLen(const WideChar* text, std::uint32_t length)
 {
     TheRecorder().calls.push_back("SysAllocStringLen");

@@ -18,10 +18,23 @@ namespace testsupport {
 void SetVariable(const char* name, const std::string& value)
 {
 #if defined(_WIN32)
-    _putenv_s(name, value.c_str());
-    SetEnvironmentVariableA(name, value.c_str());
+    const std::wstring wideName = std::filesystem::path(name).wstring();
+    const std::wstring wideValue = std::filesystem::path(std::u8string(value.begin(), value.end())).wstring();
+    _wputenv_s(wideName.c_str(), wideValue.c_str());
+    SetEnvironmentVariableW(wideName.c_str(), wideValue.c_str());
 #else
     setenv(name, value.c_str(), 1);
+#endif
+}
+
+void UnsetVariable(const char* name)
+{
+#if defined(_WIN32)
+    const std::wstring wideName = std::filesystem::path(name).wstring();
+    _wputenv_s(wideName.c_str(), L"");
+    SetEnvironmentVariableW(wideName.c_str(), nullptr);
+#else
+    unsetenv(name);
 #endif
 }
 

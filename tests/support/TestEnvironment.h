@@ -8,7 +8,9 @@
 namespace testsupport {
 
 // Sets an environment variable for this process and the components it loads.
+// The value is UTF-8.
 void SetVariable(const char* name, const std::string& value);
+void UnsetVariable(const char* name);
 
 // The folder of the running test program (the build's bin folder).
 std::filesystem::path ProgramFolder();

@@ -7,14 +7,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <strings.h>
+#include <unistd.h>
 #include <vector>
 
+#include "platform/Manifest.h"
 #include "platform/Resources.h"
-#include "platform/posix/ExecutablePath.h"
-#include "platform/posix/Iconv.h"
-#include "platform/posix/Manifest.h"
-#include "platform/posix/OsText.h"
+#include "platform/posix/ComponentLibrary.h"
 #include "platform/posix/SharedObject.h"
 
 namespace platform {
@@ -40,20 +38,6 @@ LoadedLibraries& Libraries()
 {
     static LoadedLibraries libraries;
     return libraries;
-}
-
-// "AppRun.dll" names "AppRun.so" beside the executable; nothing when the
-// executable's folder cannot be named, as a library from some other folder
-// is never the one meant.
-std::optional<std::string> LibraryPath(const std::string& fileName)
-{
-    const std::optional<std::string> folder = posix::ExecutableFolder();
-    if (!folder)
-        return std::nullopt;
-    std::string name = posix::ConvertCharset("UTF-8", posix::OsCharset(), fileName, 1, "?");
-    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".dll") == 0)
-        name.replace(name.size() - 4, 4, ".so");
-    return *folder + name;
 }
 
 using GetClassObjectFunction = HRESULT (*)(const GUID& clsid, const GUID& iid, void** out);
@@ -105,15 +89,17 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
         return kREGDB_E_CLASSNOTREG;
 
     const ResourceBytes manifest = LoadResourceBytes(kRT_MANIFEST, 1, kLANG_NEUTRAL);
-    const auto file = posix::FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
+    const auto file = FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 
     // A cut library would be mapped as its headers promise and kill the
     // process at the first page past its end: check it before the loader.
-    const std::optional<std::string> path = LibraryPath(*file);
-    if (!path || !posix::IsWholeSharedObject(*path))
+    const std::optional<std::string> path = posix::ComponentLibraryPath(*file);
+    if (!path)
         return kHRESULT_MOD_NOT_FOUND;
+    if (!posix::IsWholeSharedObject(*path))
+        return access(path->c_str(), F_OK) == 0 ? kHRESULT_BAD_EXE_FORMAT : kHRESULT_MOD_NOT_FOUND;
     void* library = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
         return kHRESULT_MOD_NOT_FOUND;

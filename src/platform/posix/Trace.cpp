@@ -1,0 +1,103 @@
+#include "platform/Trace.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The trace's destination for the rest of the process; closed at exit.
+class TraceDestination {
+public:
+    TraceDestination()
+    {
+        const char* value = std::getenv(kTraceVariable);
+        if (value == nullptr)
+            return;
+        if (std::string_view(value) == "1") {
+            descriptor_ = STDERR_FILENO;
+            return;
+        }
+        // Appended to, never written through a link, and only when it is a
+        // plain file: a FIFO would hold the start, a device take the lines.
+        const int descriptor =
+            ::open(value, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (descriptor < 0)
+            return;
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+            ::close(descriptor);
+            return;
+        }
+        descriptor_ = descriptor;
+        owned_ = true;
+    }
+    ~TraceDestination()
+    {
+        if (owned_)
+            ::close(descriptor_);
+    }
+    TraceDestination(const TraceDestination&) = delete;
+    TraceDestination& operator=(const TraceDestination&) = delete;
+
+    bool IsOpen() const { return descriptor_ >= 0; }
+
+    void Write(std::string_view bytes) const
+    {
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return;
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+private:
+    int descriptor_ = -1;
+    bool owned_ = false;
+};
+
+const TraceDestination& Destination()
+{
+    static const TraceDestination destination;
+    return destination;
+}
+
+// The executable's file name without extension, as the system names it
+// (a trace line is UTF-8, and so are the paths of the systems it runs on).
+std::string ProgramName()
+{
+    char path[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
+        return "KestovaLink";
+    std::string_view name(path, static_cast<std::size_t>(length));
+    name.remove_prefix(name.rfind('/') + 1);
+    return std::string(name.substr(0, name.rfind('.')));
+}
+
+} // namespace
+
+bool TraceIsOn()
+{
+    return Destination().IsOpen();
+}
+
+void TraceLine(std::string_view text)
+{
+    const TraceDestination& destination = Destination();
+    if (!destination.IsOpen())
+        return;
+    static const std::string prefix = ProgramName() + ": ";
+    std::string line;
+    line.reserve(prefix.size() + text.size() + 1);
+    line.append(prefix).append(text) += '\n';
+    destination.Write(line);
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+#include <windows.h>
+
+#include "platform/Com.h"
+#include "platform/Manifest.h"
+#include "platform/Resources.h"
+
+namespace platform {
+namespace {
+
+std::string Utf8Of(std::wstring_view text)
+{
+    const int size =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
+                          nullptr);
+    return utf8;
+}
+
+} // namespace
+
+std::string DeclaredLibraryPath(const GUID& clsid)
+{
+    const ResourceBytes manifest = LoadResourceBytes(kRT_MANIFEST, 1, kLANG_NEUTRAL);
+    const std::optional<std::string> file =
+        FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
+    if (!file)
+        return {};
+    // Read as UTF-16, so a folder the ANSI code page cannot name comes out right.
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return {};
+    const std::wstring_view module(path, length);
+    return Utf8Of(module.substr(0, module.find_last_of(L"\\/") + 1)) + *file;
+}
+
+} // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/Trace.h"
+
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+// The trace's destination for the rest of the process; closed at exit.
+class TraceDestination {
+public:
+    TraceDestination()
+    {
+        wchar_t value[MAX_PATH + 1];
+        const DWORD length = ::GetEnvironmentVariableW(L"KESTOVA_TRACE", value, MAX_PATH + 1);
+        if (length == 0 || length > MAX_PATH)
+            return;
+        if (std::wstring_view(value, length) == L"1") {
+            const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+            if (error != nullptr && error != INVALID_HANDLE_VALUE)
+                handle_ = error;
+            return;
+        }
+        // Appended to by every start that shares it, never through a link
+        // (the link itself is opened, and refused), and only a plain file.
+        const HANDLE file = ::CreateFileW(value, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return;
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+            (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            ::CloseHandle(file);
+            return;
+        }
+        handle_ = file;
+        owned_ = true;
+    }
+    ~TraceDestination()
+    {
+        if (owned_)
+            ::CloseHandle(handle_);
+    }
+    TraceDestination(const TraceDestination&) = delete;
+    TraceDestination& operator=(const TraceDestination&) = delete;
+
+    bool IsOpen() const { return handle_ != nullptr; }
+
+    void Write(std::string_view bytes) const
+    {
+        DWORD written = 0;
+        ::WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+
+private:
+    HANDLE handle_ = nullptr;
+    bool owned_ = false;
+};
+
+const TraceDestination& Destination()
+{
+    static const TraceDestination destination;
+    return destination;
+}
+
+// The executable's file name without extension, in UTF-8: read as UTF-16,
+// so a name the ANSI code page cannot hold comes out right.
+std::string ProgramName()
+{
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return "KestovaLink";
+    std::wstring_view name(path, length);
+    name.remove_prefix(name.find_last_of(L"\\/") + 1);
+    name = name.substr(0, name.rfind(L'.'));
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(), size, nullptr,
+                          nullptr);
+    return utf8;
+}
+
+} // namespace
+
+bool TraceIsOn()
+{
+    return Destination().IsOpen();
+}
+
+void TraceLine(std::string_view text)
+{
+    const TraceDestination& destination = Destination();
+    if (!destination.IsOpen())
+        return;
+    static const std::string prefix = ProgramName() + ": ";
+    std::string line;
+    line.reserve(prefix.size() + text.size() + 2);
+    line.append(prefix).append(text) += "\r\n";
+    destination.Write(line);
+}
+
+} // namespace platform
