@@ -245,12 +245,16 @@ TEST_P(TracedStart, SaysWhatHappened)
     }
 }
 
-const std::string kNotFound = std::string("AppRun could not be created: 0x8007007E (component library not found "
-                                          "beside the executable); library: LIBRARY");
 #if defined(_WIN32)
-const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
+// Wine's results: it reports a missing library as access denied, and one
+// without the entry as not found.
+const std::string kNotFound = "AppRun could not be created: 0x80070005 (component library could not be opened: "
+                              "access denied (Wine also reports a missing library so)); library: LIBRARY";
+const std::string kNoEntry = "AppRun could not be created: 0x800401F8 (component library not found, or it has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #else
+const std::string kNotFound = "AppRun could not be created: 0x8007007E (component library not found beside the "
+                              "executable); library: LIBRARY";
 const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #endif

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -176,14 +177,32 @@ LaunchResult Launch(const LaunchRequest& request)
                                         &startup, &process);
     if (errorWrite != nullptr)
         CloseHandle(errorWrite);
-    // Read on a thread of its own, so a child that fills the pipe still ends.
+    // Read on a thread of its own, so a child that fills the pipe still ends;
+    // it polls rather than waiting for the pipe's end, which a process the
+    // child started may hold open, and stops once the child has ended and
+    // nothing is left to read.
     std::thread errorReader;
     if (created && errorRead != nullptr) {
-        errorReader = std::thread([errorRead, &result] {
+        errorReader = std::thread([errorRead, child = process.hProcess, &result] {
             char buffer[4096];
-            DWORD got = 0;
-            while (ReadFile(errorRead, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            for (;;) {
+                DWORD available = 0;
+                if (!PeekNamedPipe(errorRead, nullptr, 0, nullptr, &available, nullptr))
+                    return;
+                if (available == 0) {
+                    if (WaitForSingleObject(child, 10) == WAIT_OBJECT_0) {
+                        if (PeekNamedPipe(errorRead, nullptr, 0, nullptr, &available, nullptr) && available > 0)
+                            continue;
+                        return;
+                    }
+                    continue;
+                }
+                DWORD got = 0;
+                if (!ReadFile(errorRead, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) ||
+                    got == 0)
+                    return;
                 result.standardError.append(buffer, got);
+            }
         });
     }
     const auto finishReading = [&] {

@@ -3,6 +3,7 @@
 // file, with backslashes doubled in the log file's name and CR LF line ends;
 // whatever stands in its way, the start goes on to Run and what was there
 // is left as it was.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -516,5 +517,67 @@ TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
 
 INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
                          [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
+// The start-up trace of the bootstrap's decisions, to a file whose name
+// the ANSI code page cannot hold.
+enum class TracedSetup { Nothing, Override, Locked };
+
+struct TraceCase {
+    const char* name;
+    TracedSetup setup;
+    std::vector<std::string> lines; // LOG stands for the log folder (UTF-8)
+};
+
+class TracedBootstrap : public WindowsBootstrap, public ::testing::WithParamInterface<TraceCase> {};
+
+TEST_P(TracedBootstrap, SaysWhatItChose)
+{
+    fs::create_directories(logFolder);
+    const fs::path properties = logFolder / "KestovaLink.ini";
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (GetParam().setup == TracedSetup::Override)
+        std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info\n";
+    if (GetParam().setup == TracedSetup::Locked) {
+        std::ofstream(properties) << "held";
+        held = CreateFileW(properties.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    }
+    const fs::path trace = scratch.Path() / u8"追跡 한.log";
+    const std::u8string tracePath = trace.u8string();
+    testsupport::SetVariable("KESTOVA_TRACE", std::string(tracePath.begin(), tracePath.end()));
+    const auto result = Start();
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+    if (held != INVALID_HANDLE_VALUE)
+        CloseHandle(held);
+    ExpectRunReached(result);
+
+    const std::string text = testsupport::ReadFile(trace);
+    const std::u8string log = logFolder.u8string();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.rfind("KestovaLink: ", 0), 0u) << line;
+        lines.push_back(line.substr(std::min(line.size(), std::string("KestovaLink: ").size())));
+    }
+    for (std::string expected : GetParam().lines) {
+        if (const std::size_t at = expected.find("LOG"); at != std::string::npos)
+            expected.replace(at, 3, std::string(log.begin(), log.end()));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\nin:\n" << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, TracedBootstrap,
+    ::testing::Values(
+        TraceCase{"Generated", TracedSetup::Nothing,
+                  {"log folder: LOG", "override: none", "properties file written: LOG\\KestovaLink.ini",
+                   "logging: this build has no logging library; nothing configured", "exit code: 2"}},
+        TraceCase{"Override", TracedSetup::Override,
+                  {"override found: LOG\\KDefault.ini",
+                   "logging: this build has no logging library; nothing configured"}},
+        TraceCase{"Locked", TracedSetup::Locked,
+                  {"properties file not written: LOG\\KestovaLink.ini (cannot be opened: no folder, no "
+                   "permission, or a link, folder or device in its place)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

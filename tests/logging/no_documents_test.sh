@@ -18,7 +18,7 @@ unshare -m bash -c '
     mount -t proc proc "$1/root/proc" && mount --rbind /dev "$1/root/dev" || exit 77
     chmod 1777 "$1/root"
     exec chroot "$1/root" setpriv --reuid=54321 --regid=54321 --clear-groups \
-        env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 KESTOVA_APPRUN_OUTPUT=/tmp/kl-run.txt \
+        env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 KESTOVA_APPRUN_OUTPUT=/tmp/kl-run.txt KESTOVA_TRACE=/tmp/kl-trace.txt \
             ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" "$2" --exit=6
 ' _ "$scratch" "$bin/KestovaLink"
 status=$?
@@ -36,5 +36,8 @@ check "seven CR LF lines" '[ "$(grep -c $'"'"'\r$'"'"' "$ini")" = 7 ] && [ "$(wc
 check "log file named in line 5" 'grep -q "^log4j.appender.kAppender.File = /Kestova/SystemLog/KestovaLink/KestovaLink.1.0.0Log_[0-9]\{8\}.txt" "$ini"'
 check "Info line in the log file" 'grep -q "\[ INFO\] .* - Run: .*KestovaLink --exit=6" "$root"/Kestova/SystemLog/KestovaLink/KestovaLink.1.0.0Log_*.txt'
 check "nothing at the real root" '[ ! -e /Kestova ]'
+trace=$root/tmp/kl-trace.txt
+check "trace: no Documents folder" 'grep -qx "KestovaLink: Documents folder: none found (neither the current setting nor the default folder)" "$trace"'
+check "trace: log folder at the root" 'grep -qx "KestovaLink: log folder: /Kestova/SystemLog" "$trace"'
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]

@@ -1,0 +1,133 @@
+// The start-up trace of the bootstrap's decisions, and the reason for a
+// failed creation in the generated log: the real launcher with the real
+// logging library, in a home folder of its own.
+#include <algorithm>
+
+#include "logging/StartFixture.h"
+
+namespace {
+
+using namespace loggingtest;
+
+std::string Utf8(const fs::path& path)
+{
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// The trace's lines without the program's name before them.
+std::vector<std::string> TraceLines(const fs::path& file)
+{
+    std::vector<std::string> lines;
+    const std::string text = testsupport::ReadFile(file);
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = text.substr(start, end - start);
+        EXPECT_EQ(line.rfind("KestovaLink: ", 0), 0u) << line;
+        lines.push_back(line.substr(line.find(": ") + 2));
+    }
+    return lines;
+}
+
+void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::string>& expected)
+{
+    for (const std::string& line : expected)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << "missing: " << line;
+}
+
+class Traced : public Bootstrap {
+protected:
+    void SetUp() override
+    {
+        Bootstrap::SetUp();
+        testsupport::SetVariable("KESTOVA_TRACE", Utf8(trace));
+    }
+    void TearDown() override
+    {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
+        Bootstrap::TearDown();
+    }
+
+    fs::path trace = home.Path() / U8("追跡.log");
+};
+
+TEST_F(Traced, GeneratedConfiguration)
+{
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::string properties = Utf8(logFolder / "KestovaLink.ini");
+    ExpectLines(TraceLines(trace),
+                {"module path: " + Utf8(testsupport::ProgramFolder() / "KestovaLink"), "program name: KestovaLink",
+                 "Documents folder: " + Utf8(documents) + " (the user's current setting)",
+                 "log folder: " + Utf8(logFolder), "override: none", "properties file written: " + properties,
+                 "logging configured from the text written to " + properties, "COM start: 0x00000000",
+                 "AppRun created", "Run returned: 4", "exit code: 4"});
+}
+
+TEST_F(Traced, OverrideFoundByAnotherLetterCase)
+{
+    fs::create_directories(logFolder);
+    std::ofstream(logFolder / "kdefault.ini") << "log4j.rootLogger=Info, shared\n"
+                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                                                 "log4j.appender.shared.File="
+                                              << (home.Path() / "shared.log").string()
+                                              << "\nlog4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::string found = Utf8(logFolder / "kdefault.ini");
+    ExpectLines(TraceLines(trace), {"override found: " + found, "logging configured from the override " + found});
+}
+
+TEST_F(Traced, OverrideThatCannotBeRead)
+{
+    fs::create_directories(logFolder / "KDefault.ini");
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::string found = Utf8(logFolder / "KDefault.ini");
+    ExpectLines(TraceLines(trace),
+                {"override found: " + found,
+                 "logging: " + found + " cannot be read (not a plain file of at most 64 KiB); the library gets no "
+                                       "settings"});
+}
+
+class TracedWithoutWriteAccess : public NoWriteAccess {
+protected:
+    void TearDown() override
+    {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
+        NoWriteAccess::TearDown();
+    }
+};
+
+TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
+{
+    const fs::path trace = home.Path() / "trace.log";
+    testsupport::SetVariable("KESTOVA_TRACE", trace.string());
+    fs::create_directories(logFolder);
+    HandOver();
+    fs::permissions(logFolder, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::string properties = Utf8(logFolder / "KestovaLink.ini");
+    ExpectLines(TraceLines(trace),
+                {"properties file not written: " + properties +
+                     " (cannot be opened: no folder, no permission, or a link, folder or device in its place)",
+                 "exit code: 4"});
+}
+
+// A failed creation after the library was configured is logged once, as
+// an Error line in the generated log file, before the box.
+TEST_F(Bootstrap, FailedCreationIsLoggedWithItsCode)
+{
+    const fs::path installed = home.Path() / "app";
+    fs::create_directories(installed);
+    fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", installed / "KestovaLink");
+    const auto result = Start(installed / "KestovaLink");
+    EXPECT_EQ(result.exitCode, 255u);
+    EXPECT_TRUE(result.box.shown);
+    const fs::path logFile = LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
+    const std::string log = testsupport::ReadFile(logFile);
+    static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[ERROR\] \S+\.cpp\(\d+\) \S+ - )"
+                                 R"(AppRun could not be created: 0x8007007E \(component )"
+                                 R"(library not found beside the executable\); library: (.*)\n)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(log, match, line)) << log;
+    EXPECT_EQ(match[1].str(), Utf8(installed / "AppRun.so"));
+}
+
+} // namespace
