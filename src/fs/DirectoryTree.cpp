@@ -16,6 +16,17 @@ std::string WithoutTrailingSeparator(const std::string& path)
     return path;
 }
 
+// Whether parent names a folder above folder: its bytes start folder and a
+// separator follows them. The splitter cuts a folder part of more than 256
+// bytes, and the cut names a sibling with a shortened name, never to be
+// created.
+bool IsParentOf(const std::string& parent, const std::string& folder)
+{
+    const std::size_t length = parent.size();
+    return length < folder.size() && CutLeft(folder, static_cast<int>(length)) == parent &&
+           (folder[length] == '\\' || folder[length] == '/');
+}
+
 bool IsUsableParent(const std::string& parent)
 {
     IFileFind finder;
@@ -41,7 +52,7 @@ bool CreateDirectoryTree(const char* path)
     // Below a drive root, or a plain relative name: no parent to look for.
     if (std::string(split.Folder).size() >= 2) {
         const std::string parent = WithoutTrailingSeparator(split.DriveFolder);
-        if (!IsUsableParent(parent))
+        if (!IsParentOf(parent, folder) || !IsUsableParent(parent))
             return false;
     }
     return platform::CreateDirectoryA(path);

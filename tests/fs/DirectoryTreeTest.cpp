@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -78,6 +79,19 @@ TEST_F(DirectoryTree, DoubleByteNamesAreNotCutAtTheirTrailByte)
     EXPECT_TRUE(folder.IsFolder(Join({hyo, so, hyo + so})));
     EXPECT_FALSE(folder.Exists("\x95"));
     EXPECT_FALSE(folder.Exists("\x83"));
+}
+
+// The splitter keeps 256 bytes of the folder part: from 258 bytes on, its
+// cut names a sibling with a shortened last name, which must not appear.
+TEST_F(DirectoryTree, FolderPartTooLongForTheSplitterCreatesNothing)
+{
+    for (const std::size_t folderPart : {258u, 259u}) {
+        const std::size_t nameLength = folderPart - folder.Path().size() - 2;
+        const std::string path = Join({folder.Path(), std::string(nameLength, 'x'), "z"});
+        ASSERT_EQ(path.size(), folderPart + 1);
+        EXPECT_FALSE(CreateDirectoryTree(path.c_str())) << folderPart;
+        EXPECT_TRUE(std::filesystem::is_empty(fstest::Os(folder.Path()))) << folderPart;
+    }
 }
 
 TEST_F(DirectoryTree, NullPathIsRefused)

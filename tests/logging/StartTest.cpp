@@ -285,6 +285,25 @@ TEST_P(PathLength, ExecutableAtTheLimitStillStarts)
 
 INSTANTIATE_TEST_SUITE_P(Limits, PathLength, ::testing::Values(259, 260, 261));
 
+// A log folder of 257 to 259 bytes: the per-program folder's path is cut to
+// 260 bytes, and its folder part then to 256, naming "SystemLo", "SystemL"
+// or "System" beside the log folder. None of them may appear.
+class LongLogFolder : public PathLength {};
+
+TEST_P(LongLogFolder, LeavesNoFolderWithAShortenedName)
+{
+    const fs::path docs = FolderOfLength(static_cast<std::size_t>(GetParam()));
+    fs::create_directories(docs);
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(docs / "Kestova"))
+        beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, std::set<std::string>{"SystemLog"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, LongLogFolder, ::testing::Values(239, 240, 241));
+
 // What the launcher's user may not write. Root writes anywhere, so when the
 // tests run as root the launcher runs as an ordinary user, who is given the
 // home folder.
