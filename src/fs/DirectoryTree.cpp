@@ -2,16 +2,18 @@
 #include "fs/FileSystem.h"
 #include "fs/SplitPath.h"
 #include "platform/FileSearch.h"
+#include "platform/Path.h"
 
 namespace {
 
-// A trailing slash counts like a trailing backslash: left on the parent, it
-// would make the parent's search fail and recurse on the same parent for
-// ever.
+// A trailing slash counts like a trailing backslash (where that is a
+// separator): left on the parent, it would make the parent's search fail
+// and recurse on the same parent for ever.
 std::string WithoutTrailingSeparator(const std::string& path)
 {
     const int last = static_cast<int>(path.size()) - 1;
-    if (last >= 0 && (ReverseFindChar(path, '\\') == last || ReverseFindChar(path, '/') == last))
+    if (last >= 0 && ((ReverseFindChar(path, '\\') == last && platform::IsPathSeparator('\\')) ||
+                      ReverseFindChar(path, '/') == last))
         return CutLeft(path, last);
     return path;
 }
@@ -24,7 +26,7 @@ bool IsParentOf(const std::string& parent, const std::string& folder)
 {
     const std::size_t length = parent.size();
     return length < folder.size() && CutLeft(folder, static_cast<int>(length)) == parent &&
-           (folder[length] == '\\' || folder[length] == '/');
+           platform::IsPathSeparator(folder[length]);
 }
 
 bool IsUsableParent(const std::string& parent)

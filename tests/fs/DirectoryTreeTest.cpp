@@ -43,16 +43,18 @@ TEST_F(DirectoryTree, OneTrailingSeparatorIsIgnored)
         const std::string top = separator == '/' ? "slash" : "backslash";
         EXPECT_TRUE(CreateDirectoryTree((Join({folder.Path(), top, "x", "y"}) + separator).c_str()))
             << separator;
-        EXPECT_TRUE(folder.IsFolder(Join({top, "x", "y"})));
+        // Where a backslash is part of a name (POSIX), the folder keeps it.
+        const std::string last = platform::IsPathSeparator(separator) ? "y" : std::string("y") + separator;
+        EXPECT_TRUE(folder.IsFolder(Join({top, "x", last}))) << separator;
     }
 }
 
 TEST_F(DirectoryTree, OnlyOneOfTwoTrailingSeparatorsIsDropped)
 {
-    // The parents come from the path without one backslash, "...\d\e\", so
+    // The parents come from the path without one separator, "...\d\e\", so
     // they include e itself; the final creation of "...\d\e\\" then finds e
     // made and fails.
-    const std::string path = Join({folder.Path(), "d", "e"}) + "\\\\";
+    const std::string path = Join({folder.Path(), "d", "e"}) + kSep + kSep;
     EXPECT_FALSE(CreateDirectoryTree(path.c_str()));
     EXPECT_TRUE(folder.IsFolder(Join({"d", "e"})));
 }
@@ -114,7 +116,9 @@ TEST_F(DirectoryTree, SlashSeparatedPathTerminates)
     }
     EXPECT_TRUE(creation.get());
     EXPECT_TRUE(folder.IsFolder(Join({"s", "a", "b", "c"})));
-    EXPECT_TRUE(folder.IsFolder(Join({"m", "a", "b", "c"})));
+    // On POSIX the backslash stays in the name "a\b".
+    EXPECT_TRUE(folder.IsFolder(platform::IsPathSeparator('\\') ? Join({"m", "a", "b", "c"})
+                                                                   : Join({"m", "a\\b", "c"})));
 }
 
 } // namespace

@@ -122,6 +122,41 @@ TEST_F(Bootstrap, JapaneseDocumentsFolderGetsTheLogAndNothingLandsElsewhere)
     }
 }
 
+// A backslash is an ordinary byte of a POSIX name, in every path call of
+// the launcher: a Documents folder whose name holds one gets the log folder
+// below it, and ".." after a backslash is part of a name, no step up.
+class BackslashInDocuments : public Bootstrap, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
+{
+    const std::string name = GetParam();
+    documents = home.Path() / name;
+    fs::create_directories(documents);
+    logFolder = documents / "Kestova" / "SystemLog";
+    std::string escaped; // user-dirs.dirs takes a backslash escaped
+    for (const char c : name)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/" << escaped << "\"\n";
+
+    EXPECT_EQ(Start().exitCode, 4u);
+    EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini")).size(), 7u);
+    std::vector<fs::path> logs;
+    if (fs::is_directory(logFolder / "KestovaLink"))
+        for (const auto& entry : fs::directory_iterator(logFolder / "KestovaLink"))
+            logs.push_back(entry.path());
+    ASSERT_EQ(logs.size(), 1u);
+    ExpectOneInfoLine(logs[0]);
+    for (const std::string& entry : Tree(home.Path())) {
+        const bool expected = entry.rfind(name, 0) == 0 || entry.rfind("Documents", 0) == 0 ||
+                              entry.rfind(".config", 0) == 0 || entry == "run.txt";
+        EXPECT_TRUE(expected) << "stray entry " << entry;
+    }
+    EXPECT_FALSE(fs::exists(home.Path().parent_path() / "x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BackslashInDocuments,
+                         ::testing::Values("My\\Docs", "My\\..\\..\\x", "Docs\\", "\\\\srv\\share"));
+
 TEST_F(Bootstrap, JapaneseDocumentsFolderInThePlainCLocale)
 {
     testsupport::SetVariable("LC_ALL", "C");

@@ -17,6 +17,7 @@
 
 #include "platform/LastError.h"
 #include "platform/Text.h"
+#include "platform/posix/CaseFold.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/Wildcard.h"
@@ -28,9 +29,14 @@ constexpr std::uint32_t kIO_REPARSE_TAG_SYMLINK = 0xA000000C;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochDifference = 11644473600;
 
+struct Entry {
+    std::string osName; // system bytes
+    std::string name;   // code page 932
+};
+
 struct Search {
-    std::string folder; // system form, empty or ending in '/'
-    std::vector<std::string> names; // system bytes, in walk order
+    std::string folder; // system form, ending in '/'
+    std::vector<Entry> entries; // in walk order
     std::size_t next = 0;
 };
 
@@ -99,13 +105,13 @@ bool ReadStatus(const std::string& path, Status& status)
 
 // Fills the record for one entry; false when it has gone since the listing
 // or its name does not fit the record.
-bool Describe(const Search& search, const std::string& osName, FindData* data)
+bool Describe(const Search& search, const Entry& entry, FindData* data)
 {
-    const std::string name = posix::AnsiFromOs(osName);
+    const std::string& name = entry.name;
     if (name.size() >= sizeof data->cFileName)
         return false;
     Status status;
-    if (!ReadStatus(search.folder.empty() ? osName : search.folder + osName, status))
+    if (!ReadStatus(search.folder + entry.osName, status))
         return false;
     std::memset(data, 0, sizeof *data);
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
@@ -129,28 +135,40 @@ bool Describe(const Search& search, const std::string& osName, FindData* data)
 
 bool FetchNext(Search& search, FindData* data)
 {
-    while (search.next < search.names.size()) {
-        if (Describe(search, search.names[search.next++], data))
+    while (search.next < search.entries.size()) {
+        if (Describe(search, search.entries[search.next++], data))
             return true;
     }
     return false;
 }
 
-// Windows lists "." and ".." first; the rest here in the order of their
-// ASCII-case-folded bytes, which is near what NTFS gives.
-bool WalkOrder(const std::string& left, const std::string& right)
+// Windows lists "." and ".." first, the rest in the order of their names
+// compared without regard to case, which is near what NTFS gives; names
+// equal but for case by their bytes. Each name is folded once, into a key,
+// so that the sort compares plain bytes.
+void SortInWalkOrder(std::vector<Entry>& entries)
 {
-    const bool leftDots = IsDotName(left), rightDots = IsDotName(right);
-    if (leftDots != rightDots)
-        return leftDots;
-    auto fold = [](unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; };
-    const bool less = std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(),
-        [&](char a, char b) { return fold(a) < fold(b); });
-    const bool greater = std::lexicographical_compare(
-        right.begin(), right.end(), left.begin(), left.end(),
-        [&](char a, char b) { return fold(a) < fold(b); });
-    return less || (!greater && left < right);
+    struct Keyed {
+        bool dots;
+        std::string key;
+        Entry* entry;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(entries.size());
+    for (Entry& entry : entries)
+        keyed.push_back({IsDotName(entry.name), posix::UpperCaseKey(entry.name), &entry});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
+        if (left.dots != right.dots)
+            return left.dots;
+        if (const int order = left.key.compare(right.key); order != 0)
+            return order < 0;
+        return left.entry->name < right.entry->name;
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (Keyed& item : keyed)
+        sorted.push_back(std::move(*item.entry));
+    entries.swap(sorted);
 }
 
 // The position after the last separator that is not a trail byte.
@@ -160,7 +178,7 @@ std::size_t NameStart(std::string_view pattern)
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(pattern[i])))
             ++i;
-        else if (posix::IsSeparator(pattern[i]))
+        else if (IsPathSeparator(pattern[i]))
             start = i + 1;
     }
     return std::min(start, pattern.size());
@@ -171,23 +189,37 @@ bool HasWildcard(std::string_view name)
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
-// The matching entries' names; false with the last error set when the
-// folder cannot be read.
+// The matching entries; false with the last error set when the folder
+// cannot be read.
 bool List(Search& search, const std::string& pattern)
 {
-    DIR* folder = opendir(search.folder.empty() ? "." : search.folder.c_str());
+    DIR* folder = opendir(search.folder.c_str());
     if (folder == nullptr) {
         SetLastError(posix::ErrorFromErrno(errno));
         return false;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
     while (const dirent* entry = readdir(folder)) {
-        const std::string osName = entry->d_name;
-        if (posix::MatchesWildcard(pattern, posix::AnsiFromOs(osName)))
-            search.names.push_back(osName);
+        std::string name = posix::AnsiFromOs(entry->d_name);
+        if (posix::MatchesWildcard(pattern, name))
+            search.entries.push_back({entry->d_name, std::move(name)});
     }
-    std::sort(search.names.begin(), search.names.end(), WalkOrder);
+    SortInWalkOrder(search.entries);
     return true;
+}
+
+// The last component as Windows reads it: trailing periods and spaces
+// dropped, but a pattern with wildcards keeps one final period, which
+// matches names without an extension ("*.").
+std::string TrimmedName(std::string_view name)
+{
+    std::size_t end = name.size();
+    while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' '))
+        --end;
+    std::string trimmed(name.substr(0, end));
+    if (HasWildcard(trimmed) && !name.empty() && name.back() == '.')
+        trimmed += '.';
+    return trimmed;
 }
 
 } // namespace
@@ -198,27 +230,42 @@ SearchHandle FindFirstFileA(const char* pattern, FindData* data)
         SetLastError(kERROR_INVALID_PARAMETER);
         return kINVALID_HANDLE_VALUE;
     }
-    const std::string_view text(pattern);
-    if (text.empty()) {
+    if (*pattern == '\0') {
         SetLastError(kERROR_PATH_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
     }
-    const std::size_t nameStart = NameStart(text);
-    const std::string name(text.substr(nameStart));
+    // The pattern's folders resolved as Windows resolves them, by the text
+    // alone: "x/d/." names d, "x/d/.." names x.
+    const std::string full = posix::FullPath(pattern);
+    if (full.empty()) {
+        SetLastError(kERROR_PATH_NOT_FOUND);
+        return kINVALID_HANDLE_VALUE;
+    }
+    const std::size_t nameStart = NameStart(full);
+    const std::string_view given = std::string_view(full).substr(nameStart);
+    std::string name = TrimmedName(given);
+    // Periods alone name nothing on Windows; a POSIX entry of that name is
+    // still reached by its exact name, never by matching.
+    const bool exactOnly = name.empty() && !given.empty();
+    if (exactOnly)
+        name = given;
     // A pattern that ends in a separator names no entry.
     if (name.empty()) {
         SetLastError(kERROR_FILE_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
     }
     auto search = std::make_unique<Search>();
-    search->folder = posix::OsPathFromAnsi(text.substr(0, nameStart));
+    search->folder = posix::OsPathFromAnsi(full.substr(0, nameStart));
 
     // A plain name is looked up directly (so a folder that may be passed but
-    // not listed still works), and only then case-insensitively.
+    // not listed still works), and only then without regard to case.
     const std::string osName = posix::OsPathFromAnsi(name);
     struct stat ignored {};
     if (!HasWildcard(name) && lstat((search->folder + osName).c_str(), &ignored) == 0) {
-        search->names.push_back(osName);
+        search->entries.push_back({osName, name});
+    } else if (exactOnly) {
+        SetLastError(kERROR_FILE_NOT_FOUND);
+        return kINVALID_HANDLE_VALUE;
     } else if (!List(*search, name)) {
         return kINVALID_HANDLE_VALUE;
     }

@@ -1,0 +1,55 @@
+#include "platform/posix/CaseFold.h"
+
+#include "platform/Text.h"
+
+namespace platform::posix {
+namespace {
+
+struct CaseRange {
+    unsigned first, last; // the lower-case characters
+    unsigned upperFirst;  // the upper-case form of first
+};
+
+// Ranges without gaps in code page 932; Cyrillic skips 0x847F, so its small
+// letters come in two runs.
+constexpr CaseRange kRanges[] = {
+    {0x61, 0x7A, 0x41},       // a-z
+    {0x8281, 0x829A, 0x8260}, // full-width a-z
+    {0x83BF, 0x83D6, 0x839F}, // Greek
+    {0x8470, 0x847E, 0x8440}, // Cyrillic a to en
+    {0x8480, 0x8491, 0x844F}, // Cyrillic o to ya
+    {0xEEEF, 0xEEF8, 0x8754}, // small Roman numerals one to ten
+    {0xFA40, 0xFA49, 0x8754}, // the same, second byte form
+    {0xFA4A, 0xFA53, 0x8754}, // capital Roman numerals, second byte form
+};
+
+} // namespace
+
+unsigned UpperCase(unsigned character)
+{
+    if (character < 0x61)
+        return character;
+    for (const CaseRange& range : kRanges)
+        if (character >= range.first && character <= range.last)
+            return range.upperFirst + (character - range.first);
+    return character;
+}
+
+std::string UpperCaseKey(std::string_view name)
+{
+    std::string key(name);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(key[i]);
+        if (IsLeadByte(byte) && i + 1 < key.size()) {
+            const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(key[i + 1]));
+            key[i] = static_cast<char>(upper >> 8);
+            key[i + 1] = static_cast<char>(upper & 0xFF);
+            ++i;
+        } else {
+            key[i] = static_cast<char>(UpperCase(byte));
+        }
+    }
+    return key;
+}
+
+} // namespace platform::posix
