@@ -87,10 +87,12 @@ TEST_F(DirectoryTree, DoubleByteNamesAreNotCutAtTheirTrailByte)
 // cut names a sibling with a shortened last name, which must not appear.
 TEST_F(DirectoryTree, FolderPartTooLongForTheSplitterCreatesNothing)
 {
+    // The folder part follows the drive ("C:" on Windows).
+    const std::size_t drive = folder.Path().size() > 1 && folder.Path()[1] == ':' ? 2 : 0;
     for (const std::size_t folderPart : {258u, 259u}) {
-        const std::size_t nameLength = folderPart - folder.Path().size() - 2;
+        const std::size_t nameLength = folderPart - (folder.Path().size() - drive) - 2;
         const std::string path = Join({folder.Path(), std::string(nameLength, 'x'), "z"});
-        ASSERT_EQ(path.size(), folderPart + 1);
+        ASSERT_EQ(path.size(), drive + folderPart + 1);
         EXPECT_FALSE(CreateDirectoryTree(path.c_str())) << folderPart;
         EXPECT_TRUE(std::filesystem::is_empty(fstest::Os(folder.Path()))) << folderPart;
     }
