@@ -129,7 +129,12 @@ class BackslashInDocuments : public Bootstrap, public ::testing::WithParamInterf
 
 TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
 {
-    const std::string name = GetParam();
+    // "{home}" stands for the home folder's own name, so that a step out of
+    // it would land in a folder of a name no one else uses.
+    std::string name = GetParam();
+    const std::string outside = home.Path().filename().string() + "-outside";
+    if (const std::size_t at = name.find("{home}"); at != std::string::npos)
+        name.replace(at, 6, outside);
     documents = home.Path() / name;
     fs::create_directories(documents);
     logFolder = documents / "Kestova" / "SystemLog";
@@ -139,6 +144,7 @@ TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
     std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/" << escaped << "\"\n";
 
     EXPECT_EQ(Start().exitCode, 4u);
+    EXPECT_FALSE(fs::exists(home.Path().parent_path() / outside));
     EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini")).size(), 7u);
     std::vector<fs::path> logs;
     if (fs::is_directory(logFolder / "KestovaLink"))
@@ -151,11 +157,10 @@ TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
                               entry.rfind(".config", 0) == 0 || entry == "run.txt";
         EXPECT_TRUE(expected) << "stray entry " << entry;
     }
-    EXPECT_FALSE(fs::exists(home.Path().parent_path() / "x"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, BackslashInDocuments,
-                         ::testing::Values("My\\Docs", "My\\..\\..\\x", "Docs\\", "\\\\srv\\share"));
+                         ::testing::Values("My\\Docs", "My\\..\\..\\{home}", "Docs\\", "\\\\srv\\share"));
 
 TEST_F(Bootstrap, JapaneseDocumentsFolderInThePlainCLocale)
 {
