@@ -10,10 +10,9 @@ struct CaseRange {
     unsigned upperFirst;  // the upper-case form of first
 };
 
-// Ranges without gaps in code page 932; Cyrillic skips 0x847F, so its small
-// letters come in two runs.
+// Double-byte ranges without gaps in code page 932 (ASCII is folded apart);
+// Cyrillic skips 0x847F, so its small letters come in two runs.
 constexpr CaseRange kRanges[] = {
-    {0x61, 0x7A, 0x41},       // a-z
     {0x8281, 0x829A, 0x8260}, // full-width a-z
     {0x83BF, 0x83D6, 0x839F}, // Greek
     {0x8470, 0x847E, 0x8440}, // Cyrillic a to en
@@ -27,29 +26,31 @@ constexpr CaseRange kRanges[] = {
 
 unsigned UpperCase(unsigned character)
 {
-    if (character < 0x61)
-        return character;
+    if (character < 0x80)
+        return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
     for (const CaseRange& range : kRanges)
         if (character >= range.first && character <= range.last)
             return range.upperFirst + (character - range.first);
     return character;
 }
 
-std::string UpperCaseKey(std::string_view name)
+void AppendUpperCaseKey(std::string& keys, std::string_view name)
 {
-    std::string key(name);
-    for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(key[i]);
-        if (IsLeadByte(byte) && i + 1 < key.size()) {
-            const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(key[i + 1]));
+    // The key is as long as the name: written in place.
+    const std::size_t start = keys.size();
+    keys.resize(start + name.size());
+    char* key = keys.data() + start;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        // Code page 932 has no lead byte below 0x80.
+        if (byte >= 0x80 && IsLeadByte(byte) && i + 1 < name.size()) {
+            const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(name[i + 1]));
             key[i] = static_cast<char>(upper >> 8);
-            key[i + 1] = static_cast<char>(upper & 0xFF);
-            ++i;
+            key[++i] = static_cast<char>(upper & 0xFF);
         } else {
             key[i] = static_cast<char>(UpperCase(byte));
         }
     }
-    return key;
 }
 
 } // namespace platform::posix

@@ -12,9 +12,9 @@ namespace platform::posix {
 // Roman numerals (both byte forms of a numeral fold to one).
 unsigned UpperCase(unsigned character);
 
-// The name with every character in its upper-case form, double-byte
-// characters kept whole: names compare without regard to case by comparing
-// their keys.
-std::string UpperCaseKey(std::string_view name);
+// Appends the name with every character in its upper-case form to keys,
+// double-byte characters kept whole: names compare without regard to case
+// by comparing their keys.
+void AppendUpperCaseKey(std::string& keys, std::string_view name);
 
 } // namespace platform::posix

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
@@ -34,8 +35,35 @@ struct Entry {
     std::string name;   // code page 932
 };
 
+// An open descriptor of the folder searched, closed with the search.
+class FolderDescriptor {
+public:
+    explicit FolderDescriptor(const std::string& folder)
+        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0)
+    {
+    }
+    ~FolderDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Why it could not be opened (errno), 0 when it was.
+    int Error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
 struct Search {
+    explicit Search(std::string systemFolder) : folder(std::move(systemFolder)), descriptor(folder) {}
     std::string folder; // system form, ending in '/'
+    // Entries are described relative to it, without building their paths;
+    // a folder that may be passed but not read has none.
+    FolderDescriptor descriptor;
     std::vector<Entry> entries; // in walk order
     std::size_t next = 0;
 };
@@ -76,18 +104,19 @@ struct Status {
 };
 
 // The entry itself first (to see a link), then what a link points to.
-bool ReadStatus(const std::string& path, Status& status)
+bool ReadStatus(const Search& search, const std::string& osName, Status& status)
 {
+    const int at = search.descriptor.Get();
+    const std::string path = at >= 0 ? osName : search.folder + osName;
+    const int from = at >= 0 ? at : AT_FDCWD;
     struct statx info {};
-    int result = statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
-                       STATX_BASIC_STATS | STATX_BTIME, &info);
-    if (result != 0)
+    if (statx(from, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return false;
     if (S_ISLNK(info.stx_mode)) {
         status.isLink = true;
         struct statx target {};
         // A dangling link is described by the link itself.
-        if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
+        if (statx(from, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
             info = target;
     }
     status.isDirectory = S_ISDIR(info.stx_mode);
@@ -111,7 +140,7 @@ bool Describe(const Search& search, const Entry& entry, FindData* data)
     if (name.size() >= sizeof data->cFileName)
         return false;
     Status status;
-    if (!ReadStatus(search.folder + entry.osName, status))
+    if (!ReadStatus(search, entry.osName, status))
         return false;
     std::memset(data, 0, sizeof *data);
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
@@ -142,32 +171,61 @@ bool FetchNext(Search& search, FindData* data)
     return false;
 }
 
+// The first eight bytes of text from start as one number, most significant
+// first, zeros past its end: numbers compare as the bytes do (names hold no
+// zero byte).
+std::uint64_t Prefix(std::string_view text, std::size_t start)
+{
+    std::uint64_t value = 0;
+    if (start + 8 <= text.size()) {
+        for (std::size_t i = start; i < start + 8; ++i)
+            value = value << 8 | static_cast<unsigned char>(text[i]);
+        return value;
+    }
+    for (std::size_t i = start; i < start + 8; ++i)
+        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return value;
+}
+
 // Windows lists "." and ".." first, the rest in the order of their names
 // compared without regard to case, which is near what NTFS gives; names
-// equal but for case by their bytes. Each name is folded once, into a key,
-// so that the sort compares plain bytes.
+// equal but for case by their bytes. Each name is folded once, into a key
+// as long as the name, and the sort compares the keys' first sixteen bytes
+// as two numbers, the rest only on a tie.
 void SortInWalkOrder(std::vector<Entry>& entries)
 {
-    struct Keyed {
-        bool dots;
-        std::string key;
-        Entry* entry;
+    struct Item {
+        std::uint64_t high, low; // "." and ".." as 0 and 0, 0 and 1: first
+        std::uint32_t offset, index;
     };
-    std::vector<Keyed> keyed;
-    keyed.reserve(entries.size());
-    for (Entry& entry : entries)
-        keyed.push_back({IsDotName(entry.name), posix::UpperCaseKey(entry.name), &entry});
-    std::sort(keyed.begin(), keyed.end(), [](const Keyed& left, const Keyed& right) {
-        if (left.dots != right.dots)
-            return left.dots;
-        if (const int order = left.key.compare(right.key); order != 0)
-            return order < 0;
-        return left.entry->name < right.entry->name;
+    std::string keys;
+    std::vector<Item> items;
+    items.reserve(entries.size());
+    for (std::uint32_t index = 0; index < entries.size(); ++index) {
+        const std::string& name = entries[index].name;
+        const auto offset = static_cast<std::uint32_t>(keys.size());
+        posix::AppendUpperCaseKey(keys, name);
+        const std::string_view key = std::string_view(keys).substr(offset);
+        if (IsDotName(name))
+            items.push_back({0, name.size() - 1, offset, index});
+        else
+            items.push_back({Prefix(key, 0), Prefix(key, 8), offset, index});
+    }
+    const std::string_view allKeys(keys);
+    std::sort(items.begin(), items.end(), [&](const Item& left, const Item& right) {
+        if (left.high != right.high)
+            return left.high < right.high;
+        if (left.low != right.low)
+            return left.low < right.low;
+        const std::string& leftName = entries[left.index].name;
+        const std::string& rightName = entries[right.index].name;
+        const int order = allKeys.substr(left.offset, leftName.size()).compare(allKeys.substr(right.offset, rightName.size()));
+        return order != 0 ? order < 0 : leftName < rightName;
     });
     std::vector<Entry> sorted;
     sorted.reserve(entries.size());
-    for (Keyed& item : keyed)
-        sorted.push_back(std::move(*item.entry));
+    for (const Item& item : items)
+        sorted.push_back(std::move(entries[item.index]));
     entries.swap(sorted);
 }
 
@@ -193,16 +251,22 @@ bool HasWildcard(std::string_view name)
 // cannot be read.
 bool List(Search& search, const std::string& pattern)
 {
-    DIR* folder = opendir(search.folder.c_str());
+    const int descriptor = search.descriptor.Get() >= 0 ? dup(search.descriptor.Get()) : -1;
+    DIR* folder = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
     if (folder == nullptr) {
-        SetLastError(posix::ErrorFromErrno(errno));
+        SetLastError(posix::ErrorFromErrno(search.descriptor.Get() >= 0 ? errno : search.descriptor.Error()));
+        if (descriptor >= 0)
+            close(descriptor);
         return false;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
     while (const dirent* entry = readdir(folder)) {
-        std::string name = posix::AnsiFromOs(entry->d_name);
+        const std::string_view osName(entry->d_name);
+        // ASCII is the same in every charset: no conversion.
+        const bool ascii = std::all_of(osName.begin(), osName.end(), [](char c) { return (c & 0x80) == 0; });
+        std::string name = ascii ? std::string(osName) : posix::AnsiFromOs(osName);
         if (posix::MatchesWildcard(pattern, name))
-            search.entries.push_back({entry->d_name, std::move(name)});
+            search.entries.push_back({std::string(osName), std::move(name)});
     }
     SortInWalkOrder(search.entries);
     return true;
@@ -254,8 +318,7 @@ SearchHandle FindFirstFileA(const char* pattern, FindData* data)
         SetLastError(kERROR_FILE_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
     }
-    auto search = std::make_unique<Search>();
-    search->folder = posix::OsPathFromAnsi(full.substr(0, nameStart));
+    auto search = std::make_unique<Search>(posix::OsPathFromAnsi(full.substr(0, nameStart)));
 
     // A plain name is looked up directly (so a folder that may be passed but
     // not listed still works), and only then without regard to case.
