@@ -22,12 +22,17 @@ constexpr CaseRange kRanges[] = {
     {0xFA4A, 0xFA53, 0x8754}, // capital Roman numerals, second byte form
 };
 
+constexpr unsigned AsciiUpperCase(unsigned character)
+{
+    return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
+}
+
 } // namespace
 
 unsigned UpperCase(unsigned character)
 {
     if (character < 0x80)
-        return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
+        return AsciiUpperCase(character);
     for (const CaseRange& range : kRanges)
         if (character >= range.first && character <= range.last)
             return range.upperFirst + (character - range.first);
@@ -42,8 +47,10 @@ void AppendUpperCaseKey(std::string& keys, std::string_view name)
     char* key = keys.data() + start;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto byte = static_cast<unsigned char>(name[i]);
-        // Code page 932 has no lead byte below 0x80.
-        if (byte >= 0x80 && IsLeadByte(byte) && i + 1 < name.size()) {
+        // Code page 932 has no lead byte below 0x80: ASCII goes the short way.
+        if (byte < 0x80) {
+            key[i] = static_cast<char>(AsciiUpperCase(byte));
+        } else if (IsLeadByte(byte) && i + 1 < name.size()) {
             const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(name[i + 1]));
             key[i] = static_cast<char>(upper >> 8);
             key[++i] = static_cast<char>(upper & 0xFF);

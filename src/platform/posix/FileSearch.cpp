@@ -30,9 +30,10 @@ constexpr std::uint32_t kIO_REPARSE_TAG_SYMLINK = 0xA000000C;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochDifference = 11644473600;
 
+// One entry of a listing: where its names stand in the search's buffers.
 struct Entry {
-    std::string osName; // system bytes
-    std::string name;   // code page 932
+    std::uint32_t name, nameLength;     // code page 932, in names
+    std::uint32_t osName, osNameLength; // system bytes, in osNames
 };
 
 // An open descriptor of the folder searched, closed with the search.
@@ -64,8 +65,30 @@ struct Search {
     // Entries are described relative to it, without building their paths;
     // a folder that may be passed but not read has none.
     FolderDescriptor descriptor;
+    // The names one after another, each zero-terminated, so that a listing
+    // of many entries costs a few large blocks rather than one string per
+    // entry. A system name that is ASCII is its code page 932 name and is
+    // not kept twice.
+    std::string names, osNames;
     std::vector<Entry> entries; // in walk order
     std::size_t next = 0;
+
+    std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.name, entry.nameLength); }
+    const char* OsName(const Entry& entry) const
+    {
+        return entry.osNameLength == 0 ? names.c_str() + entry.name : osNames.c_str() + entry.osName;
+    }
+    void Add(std::string_view name, std::string_view osName)
+    {
+        Entry entry{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), 0, 0};
+        names.append(name).push_back('\0');
+        if (osName != name) {
+            entry.osName = static_cast<std::uint32_t>(osNames.size());
+            entry.osNameLength = static_cast<std::uint32_t>(osName.size());
+            osNames.append(osName).push_back('\0');
+        }
+        entries.push_back(entry);
+    }
 };
 
 // Open searches, so that a stale or foreign handle fails instead of crashing.
@@ -104,19 +127,20 @@ struct Status {
 };
 
 // The entry itself first (to see a link), then what a link points to.
-bool ReadStatus(const Search& search, const std::string& osName, Status& status)
+bool ReadStatus(const Search& search, const char* osName, Status& status)
 {
     const int at = search.descriptor.Get();
-    const std::string path = at >= 0 ? osName : search.folder + osName;
+    const std::string whole = at >= 0 ? std::string() : search.folder + osName;
+    const char* path = at >= 0 ? osName : whole.c_str();
     const int from = at >= 0 ? at : AT_FDCWD;
     struct statx info {};
-    if (statx(from, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
+    if (statx(from, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return false;
     if (S_ISLNK(info.stx_mode)) {
         status.isLink = true;
         struct statx target {};
         // A dangling link is described by the link itself.
-        if (statx(from, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
+        if (statx(from, path, 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
             info = target;
     }
     status.isDirectory = S_ISDIR(info.stx_mode);
@@ -136,11 +160,11 @@ bool ReadStatus(const Search& search, const std::string& osName, Status& status)
 // or its name does not fit the record.
 bool Describe(const Search& search, const Entry& entry, FindData* data)
 {
-    const std::string& name = entry.name;
+    const std::string_view name = search.Name(entry);
     if (name.size() >= sizeof data->cFileName)
         return false;
     Status status;
-    if (!ReadStatus(search, entry.osName, status))
+    if (!ReadStatus(search, search.OsName(entry), status))
         return false;
     std::memset(data, 0, sizeof *data);
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
@@ -158,7 +182,7 @@ bool Describe(const Search& search, const Entry& entry, FindData* data)
     data->ftLastWriteTime = status.write;
     data->nFileSizeHigh = static_cast<std::uint32_t>(status.size >> 32);
     data->nFileSizeLow = static_cast<std::uint32_t>(status.size);
-    std::memcpy(data->cFileName, name.c_str(), name.size() + 1);
+    std::memcpy(data->cFileName, name.data(), name.size() + 1); // the terminator follows it
     return true;
 }
 
@@ -187,46 +211,51 @@ std::uint64_t Prefix(std::string_view text, std::size_t start)
     return value;
 }
 
+struct SortItem {
+    std::uint64_t high, low; // the key's first sixteen bytes
+    std::uint32_t index;     // of the entry
+};
+
 // Windows lists "." and ".." first, the rest in the order of their names
 // compared without regard to case, which is near what NTFS gives; names
 // equal but for case by their bytes. Each name is folded once, into a key
 // as long as the name, and the sort compares the keys' first sixteen bytes
 // as two numbers, the rest only on a tie.
-void SortInWalkOrder(std::vector<Entry>& entries)
+void SortInWalkOrder(Search& search)
 {
-    struct Item {
-        std::uint64_t high, low; // "." and ".." as 0 and 0, 0 and 1: first
-        std::uint32_t offset, index;
-    };
+    // Keys stand at the same offsets as the names, terminated alike.
     std::string keys;
-    std::vector<Item> items;
-    items.reserve(entries.size());
-    for (std::uint32_t index = 0; index < entries.size(); ++index) {
-        const std::string& name = entries[index].name;
-        const auto offset = static_cast<std::uint32_t>(keys.size());
+    keys.reserve(search.names.size());
+    std::vector<SortItem> items;
+    items.reserve(search.entries.size());
+    for (std::uint32_t index = 0; index < search.entries.size(); ++index) {
+        const std::string_view name = search.Name(search.entries[index]);
         posix::AppendUpperCaseKey(keys, name);
-        const std::string_view key = std::string_view(keys).substr(offset);
+        keys.push_back('\0');
+        const std::string_view key = std::string_view(keys).substr(search.entries[index].name, name.size());
+        // "." and ".." as 0 and 0, 0 and 1: before every name.
         if (IsDotName(name))
-            items.push_back({0, name.size() - 1, offset, index});
+            items.push_back({0, name.size() - 1, index});
         else
-            items.push_back({Prefix(key, 0), Prefix(key, 8), offset, index});
+            items.push_back({Prefix(key, 0), Prefix(key, 8), index});
     }
     const std::string_view allKeys(keys);
-    std::sort(items.begin(), items.end(), [&](const Item& left, const Item& right) {
+    std::sort(items.begin(), items.end(), [&](const SortItem& left, const SortItem& right) {
         if (left.high != right.high)
             return left.high < right.high;
         if (left.low != right.low)
             return left.low < right.low;
-        const std::string& leftName = entries[left.index].name;
-        const std::string& rightName = entries[right.index].name;
-        const int order = allKeys.substr(left.offset, leftName.size()).compare(allKeys.substr(right.offset, rightName.size()));
-        return order != 0 ? order < 0 : leftName < rightName;
+        const Entry& leftEntry = search.entries[left.index];
+        const Entry& rightEntry = search.entries[right.index];
+        const int order = allKeys.substr(leftEntry.name, leftEntry.nameLength)
+                              .compare(allKeys.substr(rightEntry.name, rightEntry.nameLength));
+        return order != 0 ? order < 0 : search.Name(leftEntry) < search.Name(rightEntry);
     });
     std::vector<Entry> sorted;
-    sorted.reserve(entries.size());
-    for (const Item& item : items)
-        sorted.push_back(std::move(entries[item.index]));
-    entries.swap(sorted);
+    sorted.reserve(search.entries.size());
+    for (const SortItem& item : items)
+        sorted.push_back(search.entries[item.index]);
+    search.entries.swap(sorted);
 }
 
 // The position after the last separator that is not a trail byte.
@@ -264,11 +293,14 @@ bool List(Search& search, const std::string& pattern)
         const std::string_view osName(entry->d_name);
         // ASCII is the same in every charset: no conversion.
         const bool ascii = std::all_of(osName.begin(), osName.end(), [](char c) { return (c & 0x80) == 0; });
-        std::string name = ascii ? std::string(osName) : posix::AnsiFromOs(osName);
-        if (posix::MatchesWildcard(pattern, name))
-            search.entries.push_back({std::string(osName), std::move(name)});
+        if (ascii) {
+            if (posix::MatchesWildcard(pattern, osName))
+                search.Add(osName, osName);
+        } else if (const std::string name = posix::AnsiFromOs(osName); posix::MatchesWildcard(pattern, name)) {
+            search.Add(name, osName);
+        }
     }
-    SortInWalkOrder(search.entries);
+    SortInWalkOrder(search);
     return true;
 }
 
@@ -325,7 +357,7 @@ SearchHandle FindFirstFileA(const char* pattern, FindData* data)
     const std::string osName = posix::OsPathFromAnsi(name);
     struct stat ignored {};
     if (!HasWildcard(name) && lstat((search->folder + osName).c_str(), &ignored) == 0) {
-        search->entries.push_back({osName, name});
+        search->Add(name, osName);
     } else if (exactOnly) {
         SetLastError(kERROR_FILE_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
