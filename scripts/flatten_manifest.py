@@ -6,7 +6,8 @@ the whole assembly element on one line with no line break after it.
 
 Usage: flatten_manifest.py SOURCE OUTPUT [--arch X86|amd64]
 The architecture switch exists only for the x86-64 test build, whose process
-Wine will not match with an X86 identity.
+Wine will not match with an X86 identity; it changes the executable's own
+identity alone (the dependent assembly is named without an architecture).
 """
 import re
 import sys

@@ -7,6 +7,7 @@
 
 #include "fs/SplitPath.h"
 #include "fuzz/fs/Characters.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -47,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Drive and folder (together: the folder that the UNC step divides),
     // name and extension follow each other in the path; the two backslashes
-    // of a UNC path too short for a server belong to none.
-    std::size_t offset = split.Drive[0] == '\0' && path.compare(0, 2, "\\\\") == 0 ? 2 : 0;
+    // of a UNC path too short for a server belong to none (only where a
+    // backslash separates folders; on POSIX there is no UNC path).
+    std::size_t offset =
+        platform::IsPathSeparator('\\') && split.Drive[0] == '\0' && path.compare(0, 2, "\\\\") == 0 ? 2 : 0;
     const std::string folder = std::string(split.Drive) + split.Folder;
     for (const std::string& part : {folder, std::string(split.Name), std::string(split.Extension)}) {
         Check(offset + part.size() <= path.size());

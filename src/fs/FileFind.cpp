@@ -12,7 +12,8 @@
 namespace {
 
 // The last backslash, failing that the last slash, that is not a trail
-// byte stands at the end.
+// byte stands at the end. Where a backslash is no separator, only slashes
+// count.
 bool EndsInSeparator(const std::string& text)
 {
     if (text.empty())
@@ -21,7 +22,7 @@ bool EndsInSeparator(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (platform::IsLeadByte(static_cast<unsigned char>(text[i])))
             ++i;
-        else if (text[i] == '\\')
+        else if (text[i] == '\\' && platform::IsPathSeparator('\\'))
             lastBackslash = i;
         else if (text[i] == '/')
             lastSlash = i;
@@ -171,7 +172,7 @@ bool IFileFind::FindFirst(const char* pattern)
         platform::SetLastError(platform::kERROR_INVALID_NAME);
         return false;
     }
-    const char* backslash = platform::_mbsrchr(full, '\\');
+    const char* backslash = platform::IsPathSeparator('\\') ? platform::_mbsrchr(full, '\\') : nullptr;
     const char* slash = platform::_mbsrchr(full, '/');
     const char* cut = backslash == nullptr || (slash != nullptr && slash > backslash) ? slash : backslash;
     // The root of a POSIX file system keeps its one separator, so that

@@ -8,8 +8,9 @@
 // Creates the folder and, outermost first, every missing parent. True only
 // when this call created the folder: false when it already existed, when a
 // parent is a file, or when a folder cannot be created (folders created on
-// the way stay). Backslashes and slashes both separate folders; one
-// trailing separator is ignored.
+// the way stay), and false with nothing created when the folder part is
+// longer than the splitter keeps (256 bytes). Backslashes and slashes both
+// separate folders; one trailing separator is ignored.
 bool CreateDirectoryTree(const char* path);
 
 // Whether a file or folder matches the path or wildcard pattern (null: any

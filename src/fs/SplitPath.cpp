@@ -59,7 +59,8 @@ bool ISplitPath::Split(const char* path)
     multibyte::CopyBounded(Name, name, kPartLimit);
     multibyte::CopyBounded(Extension, extension, kPartLimit);
 
-    if (Drive[0] == '\0' && Folder[0] == '\\' && Folder[1] == '\\') {
+    // Only where a backslash separates folders is there a UNC path.
+    if (platform::IsPathSeparator('\\') && Drive[0] == '\0' && Folder[0] == '\\' && Folder[1] == '\\') {
         // UNC: "\\server" moves from the folder into the drive. The copy has
         // room for a terminator even when the folder fills its limit.
         char unc[kPartBuffer];

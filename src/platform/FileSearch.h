@@ -49,8 +49,11 @@ inline constexpr std::uint32_t kFILE_ATTRIBUTE_ARCHIVE = 0x20;
 inline constexpr std::uint32_t kFILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 
 // Opens a search for pattern (a folder path and a last component that may
-// hold the wildcards * and ?) and fills data with the first entry. Returns
-// kINVALID_HANDLE_VALUE on failure, the reason left as the last error.
+// hold the wildcards * and ?) and fills data with the first entry. The
+// pattern is read as Windows reads it: "." and ".." steps resolved by the
+// text, trailing periods and spaces of the last name dropped, letters
+// compared without regard to case. Returns kINVALID_HANDLE_VALUE on
+// failure, the reason left as the last error.
 SearchHandle FindFirstFileA(const char* pattern, FindData* data);
 // The next entry; false when there is none (kERROR_NO_MORE_FILES) or the
 // handle is no open search.

@@ -27,7 +27,8 @@ struct SystemTime {
 // Shifts a UTC file time by the time zone's current bias (the one in force
 // now, not the one of that date), as Windows does.
 bool FileTimeToLocalFileTime(const FileTime* utc, FileTime* local);
-// Fails for values with the top bit set.
+// Fails for values with the top bit set; the largest other value splits
+// into 30828-09-14.
 bool FileTimeToSystemTime(const FileTime* time, SystemTime* out);
 // Local broken-down time to seconds since 1970-01-01 UTC; -1 outside the
 // range the Windows runtime accepts (1970-01-01 to 3000-12-31 UTC).

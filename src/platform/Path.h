@@ -13,6 +13,20 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// Whether the byte separates folders in a path; callers skip trail bytes.
+// Windows takes a backslash or a slash; the POSIX half takes only a slash,
+// because a backslash is an ordinary byte of a POSIX name, and it holds to
+// that in every path call (search, folder creation, open, read, the path
+// handed to a library), so a name such as "My\Docs" stays one folder.
+constexpr bool IsPathSeparator(char byte)
+{
+#if defined(_WIN32)
+    return byte == '\\' || byte == '/';
+#else
+    return byte == '/';
+#endif
+}
+
 // Whole paths, terminator included.
 inline constexpr std::size_t kMAX_PATH = 260;
 
@@ -22,7 +36,7 @@ inline constexpr std::size_t kMAX_PATH = 260;
 char* _fullpath(char* buffer, const char* path, std::size_t capacity);
 
 // Drive (a letter and a colon), folder (up to and including the last
-// backslash or slash), file name (up to its last period) and extension. Each
+// separator), file name (up to its last period) and extension. Each
 // output buffer must hold kMAX_PATH + 1 bytes; path is at most kMAX_PATH
 // bytes. Trail bytes of double-byte characters are never separators.
 void _splitpath(const char* path, char* drive, char* folder, char* name, char* extension);

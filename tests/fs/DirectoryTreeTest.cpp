@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -42,16 +43,18 @@ TEST_F(DirectoryTree, OneTrailingSeparatorIsIgnored)
         const std::string top = separator == '/' ? "slash" : "backslash";
         EXPECT_TRUE(CreateDirectoryTree((Join({folder.Path(), top, "x", "y"}) + separator).c_str()))
             << separator;
-        EXPECT_TRUE(folder.IsFolder(Join({top, "x", "y"})));
+        // Where a backslash is part of a name (POSIX), the folder keeps it.
+        const std::string last = platform::IsPathSeparator(separator) ? "y" : std::string("y") + separator;
+        EXPECT_TRUE(folder.IsFolder(Join({top, "x", last}))) << separator;
     }
 }
 
 TEST_F(DirectoryTree, OnlyOneOfTwoTrailingSeparatorsIsDropped)
 {
-    // The parents come from the path without one backslash, "...\d\e\", so
+    // The parents come from the path without one separator, "...\d\e\", so
     // they include e itself; the final creation of "...\d\e\\" then finds e
     // made and fails.
-    const std::string path = Join({folder.Path(), "d", "e"}) + "\\\\";
+    const std::string path = Join({folder.Path(), "d", "e"}) + kSep + kSep;
     EXPECT_FALSE(CreateDirectoryTree(path.c_str()));
     EXPECT_TRUE(folder.IsFolder(Join({"d", "e"})));
 }
@@ -80,6 +83,21 @@ TEST_F(DirectoryTree, DoubleByteNamesAreNotCutAtTheirTrailByte)
     EXPECT_FALSE(folder.Exists("\x83"));
 }
 
+// The splitter keeps 256 bytes of the folder part: from 258 bytes on, its
+// cut names a sibling with a shortened last name, which must not appear.
+TEST_F(DirectoryTree, FolderPartTooLongForTheSplitterCreatesNothing)
+{
+    // The folder part follows the drive ("C:" on Windows).
+    const std::size_t drive = folder.Path().size() > 1 && folder.Path()[1] == ':' ? 2 : 0;
+    for (const std::size_t folderPart : {258u, 259u}) {
+        const std::size_t nameLength = folderPart - (folder.Path().size() - drive) - 2;
+        const std::string path = Join({folder.Path(), std::string(nameLength, 'x'), "z"});
+        ASSERT_EQ(path.size(), drive + folderPart + 1);
+        EXPECT_FALSE(CreateDirectoryTree(path.c_str())) << folderPart;
+        EXPECT_TRUE(std::filesystem::is_empty(fstest::Os(folder.Path()))) << folderPart;
+    }
+}
+
 TEST_F(DirectoryTree, NullPathIsRefused)
 {
     EXPECT_FALSE(CreateDirectoryTree(nullptr));
@@ -100,7 +118,9 @@ TEST_F(DirectoryTree, SlashSeparatedPathTerminates)
     }
     EXPECT_TRUE(creation.get());
     EXPECT_TRUE(folder.IsFolder(Join({"s", "a", "b", "c"})));
-    EXPECT_TRUE(folder.IsFolder(Join({"m", "a", "b", "c"})));
+    // On POSIX the backslash stays in the name "a\b".
+    EXPECT_TRUE(folder.IsFolder(platform::IsPathSeparator('\\') ? Join({"m", "a", "b", "c"})
+                                                                   : Join({"m", "a\\b", "c"})));
 }
 
 } // namespace

@@ -226,6 +226,13 @@ TEST(TimeFromFileTime, ConvertsThroughLocalTime)
     EXPECT_EQ(TimeFromFileTime(platform::FileTime{0, 0x80000000u}, -1), 0);    // no valid time
     // 1950 is after 1900 but before what the runtime represents.
     EXPECT_EQ(TimeFromFileTime(FileTimeOf(-631152000), -1), -1);
+    // A day before the largest file time: year 30828 splits, and the runtime
+    // cannot represent it (a day's margin for any time zone's shift).
+    constexpr std::uint64_t kLargestLessADay = 0x7FFFFFFFFFFFFFFFull - 864000000000ull;
+    EXPECT_EQ(TimeFromFileTime(platform::FileTime{static_cast<std::uint32_t>(kLargestLessADay),
+                                                  static_cast<std::uint32_t>(kLargestLessADay >> 32)},
+                               -1),
+              -1);
 }
 
 // A finder that stands on a record of the test's choosing.

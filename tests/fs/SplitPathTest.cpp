@@ -5,6 +5,7 @@
 
 #include "fs/SplitPath.h"
 #include "fs/TestFolder.h"
+#include "platform/Path.h"
 
 namespace {
 
@@ -37,9 +38,22 @@ TEST_P(SplitTable, FillsEveryPart)
 }
 
 const std::string hyo = kHyo, so = kSo;
+const std::string sep(1, platform::kPathSeparator);
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, SplitTable,
+    testing::Values(
+        SplitCase{"archive.tar.gz", "", "", "", "archive.tar", ".gz", "", "archive.tar.gz"},
+        // Slashes do not make a UNC path.
+        SplitCase{"//srv/share/a.txt", "", "", "//srv/share/", "a", ".txt", "//srv/share/", "a.txt"},
+        SplitCase{".profile", "", "", "", "", ".profile", "", ".profile"},
+        SplitCase{"C:name.txt", "C:", "", "", "name", ".txt", "C:", "name.txt"},
+        SplitCase{"/home/user/.config/", "", "", "/home/user/.config/", "", "", "/home/user/.config/", ""}));
+
+#if defined(_WIN32)
+// Where a backslash separates folders (on POSIX it is part of a name).
+INSTANTIATE_TEST_SUITE_P(
+    Backslashes, SplitTable,
     testing::Values(
         SplitCase{R"(C:\data\report.txt)", "C:", "", R"(\data\)", "report", ".txt", R"(C:\data\)", "report.txt"},
         SplitCase{R"(\\srv\share\logs\a.log)", R"(\\srv)", "srv", R"(\share\logs\)", "a", ".log",
@@ -47,16 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{R"(\\srv\share)", R"(\\srv)", "srv", R"(\)", "share", "", R"(\\srv\)", "share"},
         // Two backslashes and a name: no server, the name stays a name.
         SplitCase{R"(\\srv)", "", "", "", "srv", "", "", "srv"},
-        SplitCase{"archive.tar.gz", "", "", "", "archive.tar", ".gz", "", "archive.tar.gz"},
-        // Slashes do not make a UNC path.
-        SplitCase{"//srv/share/a.txt", "", "", "//srv/share/", "a", ".txt", "//srv/share/", "a.txt"},
         // After the server only backslashes are boundaries.
         SplitCase{R"(\\srv/share/a.txt)", R"(\\srv/share/)", "srv/share/", "", "a", ".txt",
                   R"(\\srv/share/)", "a.txt"},
-        SplitCase{".profile", "", "", "", "", ".profile", "", ".profile"},
-        SplitCase{"C:name.txt", "C:", "", "", "name", ".txt", "C:", "name.txt"},
         SplitCase{R"(a/b\c.d)", "", "", R"(a/b\)", "c", ".d", R"(a/b\)", "c.d"},
-        SplitCase{"/home/user/.config/", "", "", "/home/user/.config/", "", "", "/home/user/.config/", ""},
         // Double-byte characters whose trail byte is a backslash stay whole.
         SplitCase{"C:\\" + hyo + "\\" + so + ".txt", "C:", "", "\\" + hyo + "\\", so, ".txt",
                   "C:\\" + hyo + "\\", so + ".txt"},
@@ -65,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                   so + "." + hyo},
         SplitCase{"\\\\" + hyo + "\\" + so + "\\x.y", "\\\\" + hyo, hyo, "\\" + so + "\\", "x", ".y",
                   "\\\\" + hyo + "\\" + so + "\\", "x.y"}));
+
+TEST(SplitPath, LaterSplitKeepsServerOfUncPath)
+{
+    ISplitPath split(R"(\\srv\share\a.txt)");
+    ASSERT_TRUE(split.Split(R"(C:\data\b.txt)"));
+    EXPECT_STREQ(split.Server, "srv");
+    EXPECT_STREQ(split.Drive, "C:");
+    EXPECT_STREQ(split.Folder, R"(\data\)");
+    EXPECT_STREQ(split.DriveFolder, R"(C:\data\)");
+}
+#else
+// A backslash is an ordinary byte of a POSIX name: no UNC path, no folder.
+INSTANTIATE_TEST_SUITE_P(
+    Backslashes, SplitTable,
+    testing::Values(
+        SplitCase{R"(/home/My\Docs/a.txt)", "", "", R"(/home/My\Docs/)", "a", ".txt", R"(/home/My\Docs/)",
+                  "a.txt"},
+        SplitCase{R"(\\srv\share\a.log)", "", "", "", R"(\\srv\share\a)", ".log", "", R"(\\srv\share\a.log)"},
+        SplitCase{"/" + hyo + "/" + so + ".txt", "", "", "/" + hyo + "/", so, ".txt", "/" + hyo + "/",
+                  so + ".txt"}));
+#endif
 
 TEST(SplitPath, NullPathLeavesEverythingEmpty)
 {
@@ -88,20 +117,10 @@ TEST(SplitPath, MissingBufferChangesNothing)
     EXPECT_STREQ(split.Drive, "C:");
 }
 
-TEST(SplitPath, LaterSplitKeepsServerOfUncPath)
-{
-    ISplitPath split(R"(\\srv\share\a.txt)");
-    ASSERT_TRUE(split.Split(R"(C:\data\b.txt)"));
-    EXPECT_STREQ(split.Server, "srv");
-    EXPECT_STREQ(split.Drive, "C:");
-    EXPECT_STREQ(split.Folder, R"(\data\)");
-    EXPECT_STREQ(split.DriveFolder, R"(C:\data\)");
-}
-
 TEST(SplitPath, LongPathsAreCutAtTheirLimitsAndStayTerminated)
 {
     const std::string name(300, 'n');
-    const ISplitPath split(("C:\\" + name + ".txt").c_str());
+    const ISplitPath split(("C:" + sep + name + ".txt").c_str());
     EXPECT_EQ(std::strlen(split.Path), 260u);
     EXPECT_EQ(std::string(split.Name), std::string(256, 'n'));
     EXPECT_EQ(std::string(split.NameExtension), std::string(256, 'n'));
@@ -110,8 +129,8 @@ TEST(SplitPath, LongPathsAreCutAtTheirLimitsAndStayTerminated)
     EXPECT_EQ(split.Name[256], '\0');
 
     // A folder of more than 256 bytes: cut, and the joined form follows.
-    const ISplitPath deep(("\\" + std::string(256, 'f') + "\\a").c_str());
-    EXPECT_EQ(std::string(deep.Folder), "\\" + std::string(255, 'f'));
+    const ISplitPath deep((sep + std::string(256, 'f') + sep + "a").c_str());
+    EXPECT_EQ(std::string(deep.Folder), sep + std::string(255, 'f'));
     EXPECT_EQ(std::string(deep.DriveFolder), deep.Folder);
     EXPECT_STREQ(deep.Name, "a");
 }
@@ -119,7 +138,7 @@ TEST(SplitPath, LongPathsAreCutAtTheirLimitsAndStayTerminated)
 TEST(SplitPath, CutsNeverSplitADoubleByteCharacter)
 {
     // The 260th and 261st bytes form one character: the path keeps 259.
-    const std::string path = "C:\\" + std::string(256, 'a') + hyo + "b";
+    const std::string path = "C:" + sep + std::string(256, 'a') + hyo + "b";
     const ISplitPath split(path.c_str());
     EXPECT_EQ(std::string(split.Path), path.substr(0, 259));
 

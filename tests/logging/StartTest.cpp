@@ -50,6 +50,46 @@ TEST_F(Bootstrap, JapaneseDocumentsFolderGetsTheLogAndNothingLandsElsewhere)
     }
 }
 
+// A backslash is an ordinary byte of a POSIX name, in every path call of
+// the launcher: a Documents folder whose name holds one gets the log folder
+// below it, and ".." after a backslash is part of a name, no step up.
+class BackslashInDocuments : public Bootstrap, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
+{
+    // "{home}" stands for the home folder's own name, so that a step out of
+    // it would land in a folder of a name no one else uses.
+    std::string name = GetParam();
+    const std::string outside = home.Path().filename().string() + "-outside";
+    if (const std::size_t at = name.find("{home}"); at != std::string::npos)
+        name.replace(at, 6, outside);
+    documents = home.Path() / name;
+    fs::create_directories(documents);
+    logFolder = documents / "Kestova" / "SystemLog";
+    std::string escaped; // user-dirs.dirs takes a backslash escaped
+    for (const char c : name)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"$HOME/" << escaped << "\"\n";
+
+    EXPECT_EQ(Start().exitCode, 4u);
+    EXPECT_FALSE(fs::exists(home.Path().parent_path() / outside));
+    EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini")).size(), 7u);
+    std::vector<fs::path> logs;
+    if (fs::is_directory(logFolder / "KestovaLink"))
+        for (const auto& entry : fs::directory_iterator(logFolder / "KestovaLink"))
+            logs.push_back(entry.path());
+    ASSERT_EQ(logs.size(), 1u);
+    ExpectOneInfoLine(logs[0]);
+    for (const std::string& entry : Tree(home.Path())) {
+        const bool expected = entry.rfind(name, 0) == 0 || entry.rfind("Documents", 0) == 0 ||
+                              entry.rfind(".config", 0) == 0 || entry == "run.txt";
+        EXPECT_TRUE(expected) << "stray entry " << entry;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BackslashInDocuments,
+                         ::testing::Values("My\\Docs", "My\\..\\..\\{home}", "Docs\\", "\\\\srv\\share"));
+
 TEST_F(Bootstrap, JapaneseDocumentsFolderInThePlainCLocale)
 {
     testsupport::SetVariable("LC_ALL", "C");
@@ -213,6 +253,24 @@ TEST_P(PathLength, ExecutableAtTheLimitStillStarts)
 
 INSTANTIATE_TEST_SUITE_P(Limits, PathLength, ::testing::Values(259, 260, 261));
 
+// A log folder of 257 to 259 bytes: the per-program folder's path is cut to
+// 260 bytes, and its folder part then to 256, naming "SystemLo", "SystemL"
+// or "System" beside the log folder. None of them may appear.
+class LongLogFolder : public PathLength {};
+
+TEST_P(LongLogFolder, LeavesNoFolderWithAShortenedName)
+{
+    const fs::path docs = FolderOfLength(static_cast<std::size_t>(GetParam()));
+    fs::create_directories(docs);
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(docs / "Kestova"))
+        beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, std::set<std::string>{"SystemLog"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, LongLogFolder, ::testing::Values(239, 240, 241));
 
 constexpr fs::perms kReadOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 constexpr fs::perms kExecute = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;

@@ -580,4 +580,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "permission, or a link, folder or device in its place)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A path of fewer than 260 characters can still take more than 260 bytes in
+// code page 932: the module path then comes back cut (under Wine without a
+// terminator), and the start goes on without a name rather than read past
+// the buffer or take the name of some other program.
+TEST_F(WindowsBootstrap, ExecutableWhoseCodePagePathDoesNotFitGoesWithoutAName)
+{
+    const fs::path folder = scratch.Path() / std::wstring(125, L'\u8868'); // 表, two bytes each
+    const fs::path program = folder / "KestovaLink.exe";
+    ASSERT_LT(program.wstring().size(), 260u);
+    ASSERT_GT(program.wstring().size() + 125, 260u);
+    MakeFolders(folder);
+    for (const char* name : {"KestovaLink.exe", "AppRun.dll", "KestovaSoftware.Kestova.Proxy.manifest"})
+        ASSERT_TRUE(CopyFileW(Long(testsupport::ProgramFolder() / name).c_str(), Long(folder / name).c_str(), TRUE));
+    // A Documents folder of its own, so that nothing else's files are met.
+    const fs::path moved = scratch.Path() / "docs";
+    fs::create_directories(moved);
+    const MovedDocuments setting(moved);
+    ExpectRunReached(Start(program));
+    EXPECT_EQ(Below(moved / "Kestova" / "SystemLog"), std::vector<std::wstring>{L".ini"});
+}
+
 } // namespace

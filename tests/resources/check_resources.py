@@ -139,9 +139,11 @@ class Resources(unittest.TestCase):
         identity = root.find(ASM + "assemblyIdentity").attrib
         self.assertEqual(identity, {"version": "24.0.1.0", "processorArchitecture": self.arch,
                                     "name": "KestovaSoftware.Kestova.KestovaLink", "type": "win32"})
+        # The shared assembly is named by type, version and name alone: an
+        # identity that does not match the host's proxy stops the start.
         dependent = root.find(f"{ASM}dependency/{ASM}dependentAssembly/{ASM}assemblyIdentity").attrib
-        self.assertEqual((dependent["type"], dependent["version"], dependent["name"]),
-                         ("win32", "1.0.0.0", "KestovaSoftware.Kestova.Proxy"))
+        self.assertEqual(dependent, {"type": "win32", "version": "1.0.0.0",
+                                     "name": "KestovaSoftware.Kestova.Proxy"})
 
         files = root.findall(ASM + "file")
         classes = [c for f in files for c in f.findall(ASM + "comClass")]

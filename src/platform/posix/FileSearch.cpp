@@ -12,11 +12,13 @@
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/LastError.h"
 #include "platform/Text.h"
+#include "platform/posix/CaseFold.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/Wildcard.h"
@@ -28,10 +30,65 @@ constexpr std::uint32_t kIO_REPARSE_TAG_SYMLINK = 0xA000000C;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochDifference = 11644473600;
 
+// One entry of a listing: where its names stand in the search's buffers.
+struct Entry {
+    std::uint32_t name, nameLength;     // code page 932, in names
+    std::uint32_t osName, osNameLength; // system bytes, in osNames
+};
+
+// An open descriptor of the folder searched, closed with the search.
+class FolderDescriptor {
+public:
+    explicit FolderDescriptor(const std::string& folder)
+        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0)
+    {
+    }
+    ~FolderDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderDescriptor(const FolderDescriptor&) = delete;
+    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
+    int Get() const { return fd_; }
+    // Why it could not be opened (errno), 0 when it was.
+    int Error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
 struct Search {
-    std::string folder; // system form, empty or ending in '/'
-    std::vector<std::string> names; // system bytes, in walk order
+    explicit Search(std::string systemFolder) : folder(std::move(systemFolder)), descriptor(folder) {}
+    std::string folder; // system form, ending in '/'
+    // Entries are described relative to it, without building their paths;
+    // a folder that may be passed but not read has none.
+    FolderDescriptor descriptor;
+    // The names one after another, each zero-terminated, so that a listing
+    // of many entries costs a few large blocks rather than one string per
+    // entry. A system name that is ASCII is its code page 932 name and is
+    // not kept twice.
+    std::string names, osNames;
+    std::vector<Entry> entries; // in walk order
     std::size_t next = 0;
+
+    std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.name, entry.nameLength); }
+    const char* OsName(const Entry& entry) const
+    {
+        return entry.osNameLength == 0 ? names.c_str() + entry.name : osNames.c_str() + entry.osName;
+    }
+    void Add(std::string_view name, std::string_view osName)
+    {
+        Entry entry{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), 0, 0};
+        names.append(name).push_back('\0');
+        if (osName != name) {
+            entry.osName = static_cast<std::uint32_t>(osNames.size());
+            entry.osNameLength = static_cast<std::uint32_t>(osName.size());
+            osNames.append(osName).push_back('\0');
+        }
+        entries.push_back(entry);
+    }
 };
 
 // Open searches, so that a stale or foreign handle fails instead of crashing.
@@ -70,18 +127,20 @@ struct Status {
 };
 
 // The entry itself first (to see a link), then what a link points to.
-bool ReadStatus(const std::string& path, Status& status)
+bool ReadStatus(const Search& search, const char* osName, Status& status)
 {
+    const int at = search.descriptor.Get();
+    const std::string whole = at >= 0 ? std::string() : search.folder + osName;
+    const char* path = at >= 0 ? osName : whole.c_str();
+    const int from = at >= 0 ? at : AT_FDCWD;
     struct statx info {};
-    int result = statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW,
-                       STATX_BASIC_STATS | STATX_BTIME, &info);
-    if (result != 0)
+    if (statx(from, path, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &info) != 0)
         return false;
     if (S_ISLNK(info.stx_mode)) {
         status.isLink = true;
         struct statx target {};
         // A dangling link is described by the link itself.
-        if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
+        if (statx(from, path, 0, STATX_BASIC_STATS | STATX_BTIME, &target) == 0)
             info = target;
     }
     status.isDirectory = S_ISDIR(info.stx_mode);
@@ -99,13 +158,13 @@ bool ReadStatus(const std::string& path, Status& status)
 
 // Fills the record for one entry; false when it has gone since the listing
 // or its name does not fit the record.
-bool Describe(const Search& search, const std::string& osName, FindData* data)
+bool Describe(const Search& search, const Entry& entry, FindData* data)
 {
-    const std::string name = posix::AnsiFromOs(osName);
+    const std::string_view name = search.Name(entry);
     if (name.size() >= sizeof data->cFileName)
         return false;
     Status status;
-    if (!ReadStatus(search.folder.empty() ? osName : search.folder + osName, status))
+    if (!ReadStatus(search, search.OsName(entry), status))
         return false;
     std::memset(data, 0, sizeof *data);
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
@@ -123,34 +182,80 @@ bool Describe(const Search& search, const std::string& osName, FindData* data)
     data->ftLastWriteTime = status.write;
     data->nFileSizeHigh = static_cast<std::uint32_t>(status.size >> 32);
     data->nFileSizeLow = static_cast<std::uint32_t>(status.size);
-    std::memcpy(data->cFileName, name.c_str(), name.size() + 1);
+    std::memcpy(data->cFileName, name.data(), name.size() + 1); // the terminator follows it
     return true;
 }
 
 bool FetchNext(Search& search, FindData* data)
 {
-    while (search.next < search.names.size()) {
-        if (Describe(search, search.names[search.next++], data))
+    while (search.next < search.entries.size()) {
+        if (Describe(search, search.entries[search.next++], data))
             return true;
     }
     return false;
 }
 
-// Windows lists "." and ".." first; the rest here in the order of their
-// ASCII-case-folded bytes, which is near what NTFS gives.
-bool WalkOrder(const std::string& left, const std::string& right)
+// The first eight bytes of text from start as one number, most significant
+// first, zeros past its end: numbers compare as the bytes do (names hold no
+// zero byte).
+std::uint64_t Prefix(std::string_view text, std::size_t start)
 {
-    const bool leftDots = IsDotName(left), rightDots = IsDotName(right);
-    if (leftDots != rightDots)
-        return leftDots;
-    auto fold = [](unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; };
-    const bool less = std::lexicographical_compare(
-        left.begin(), left.end(), right.begin(), right.end(),
-        [&](char a, char b) { return fold(a) < fold(b); });
-    const bool greater = std::lexicographical_compare(
-        right.begin(), right.end(), left.begin(), left.end(),
-        [&](char a, char b) { return fold(a) < fold(b); });
-    return less || (!greater && left < right);
+    std::uint64_t value = 0;
+    if (start + 8 <= text.size()) {
+        for (std::size_t i = start; i < start + 8; ++i)
+            value = value << 8 | static_cast<unsigned char>(text[i]);
+        return value;
+    }
+    for (std::size_t i = start; i < start + 8; ++i)
+        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return value;
+}
+
+struct SortItem {
+    std::uint64_t high, low; // the key's first sixteen bytes
+    std::uint32_t index;     // of the entry
+};
+
+// Windows lists "." and ".." first, the rest in the order of their names
+// compared without regard to case, which is near what NTFS gives; names
+// equal but for case by their bytes. Each name is folded once, into a key
+// as long as the name, and the sort compares the keys' first sixteen bytes
+// as two numbers, the rest only on a tie.
+void SortInWalkOrder(Search& search)
+{
+    // Keys stand at the same offsets as the names, terminated alike.
+    std::string keys;
+    keys.reserve(search.names.size());
+    std::vector<SortItem> items;
+    items.reserve(search.entries.size());
+    for (std::uint32_t index = 0; index < search.entries.size(); ++index) {
+        const std::string_view name = search.Name(search.entries[index]);
+        posix::AppendUpperCaseKey(keys, name);
+        keys.push_back('\0');
+        const std::string_view key = std::string_view(keys).substr(search.entries[index].name, name.size());
+        // "." and ".." as 0 and 0, 0 and 1: before every name.
+        if (IsDotName(name))
+            items.push_back({0, name.size() - 1, index});
+        else
+            items.push_back({Prefix(key, 0), Prefix(key, 8), index});
+    }
+    const std::string_view allKeys(keys);
+    std::sort(items.begin(), items.end(), [&](const SortItem& left, const SortItem& right) {
+        if (left.high != right.high)
+            return left.high < right.high;
+        if (left.low != right.low)
+            return left.low < right.low;
+        const Entry& leftEntry = search.entries[left.index];
+        const Entry& rightEntry = search.entries[right.index];
+        const int order = allKeys.substr(leftEntry.name, leftEntry.nameLength)
+                              .compare(allKeys.substr(rightEntry.name, rightEntry.nameLength));
+        return order != 0 ? order < 0 : search.Name(leftEntry) < search.Name(rightEntry);
+    });
+    std::vector<Entry> sorted;
+    sorted.reserve(search.entries.size());
+    for (const SortItem& item : items)
+        sorted.push_back(search.entries[item.index]);
+    search.entries.swap(sorted);
 }
 
 // The position after the last separator that is not a trail byte.
@@ -160,7 +265,7 @@ std::size_t NameStart(std::string_view pattern)
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (IsLeadByte(static_cast<unsigned char>(pattern[i])))
             ++i;
-        else if (posix::IsSeparator(pattern[i]))
+        else if (IsPathSeparator(pattern[i]))
             start = i + 1;
     }
     return std::min(start, pattern.size());
@@ -171,23 +276,46 @@ bool HasWildcard(std::string_view name)
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
-// The matching entries' names; false with the last error set when the
-// folder cannot be read.
+// The matching entries; false with the last error set when the folder
+// cannot be read.
 bool List(Search& search, const std::string& pattern)
 {
-    DIR* folder = opendir(search.folder.empty() ? "." : search.folder.c_str());
+    const int descriptor = search.descriptor.Get() >= 0 ? dup(search.descriptor.Get()) : -1;
+    DIR* folder = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
     if (folder == nullptr) {
-        SetLastError(posix::ErrorFromErrno(errno));
+        SetLastError(posix::ErrorFromErrno(search.descriptor.Get() >= 0 ? errno : search.descriptor.Error()));
+        if (descriptor >= 0)
+            close(descriptor);
         return false;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
     while (const dirent* entry = readdir(folder)) {
-        const std::string osName = entry->d_name;
-        if (posix::MatchesWildcard(pattern, posix::AnsiFromOs(osName)))
-            search.names.push_back(osName);
+        const std::string_view osName(entry->d_name);
+        // ASCII is the same in every charset: no conversion.
+        const bool ascii = std::all_of(osName.begin(), osName.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) {
+            if (posix::MatchesWildcard(pattern, osName))
+                search.Add(osName, osName);
+        } else if (const std::string name = posix::AnsiFromOs(osName); posix::MatchesWildcard(pattern, name)) {
+            search.Add(name, osName);
+        }
     }
-    std::sort(search.names.begin(), search.names.end(), WalkOrder);
+    SortInWalkOrder(search);
     return true;
+}
+
+// The last component as Windows reads it: trailing periods and spaces
+// dropped, but a pattern with wildcards keeps one final period, which
+// matches names without an extension ("*.").
+std::string TrimmedName(std::string_view name)
+{
+    std::size_t end = name.size();
+    while (end > 0 && (name[end - 1] == '.' || name[end - 1] == ' '))
+        --end;
+    std::string trimmed(name.substr(0, end));
+    if (HasWildcard(trimmed) && !name.empty() && name.back() == '.')
+        trimmed += '.';
+    return trimmed;
 }
 
 } // namespace
@@ -198,27 +326,41 @@ SearchHandle FindFirstFileA(const char* pattern, FindData* data)
         SetLastError(kERROR_INVALID_PARAMETER);
         return kINVALID_HANDLE_VALUE;
     }
-    const std::string_view text(pattern);
-    if (text.empty()) {
+    if (*pattern == '\0') {
         SetLastError(kERROR_PATH_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
     }
-    const std::size_t nameStart = NameStart(text);
-    const std::string name(text.substr(nameStart));
+    // The pattern's folders resolved as Windows resolves them, by the text
+    // alone: "x/d/." names d, "x/d/.." names x.
+    const std::string full = posix::FullPath(pattern);
+    if (full.empty()) {
+        SetLastError(kERROR_PATH_NOT_FOUND);
+        return kINVALID_HANDLE_VALUE;
+    }
+    const std::size_t nameStart = NameStart(full);
+    const std::string_view given = std::string_view(full).substr(nameStart);
+    std::string name = TrimmedName(given);
+    // Periods alone name nothing on Windows; a POSIX entry of that name is
+    // still reached by its exact name, never by matching.
+    const bool exactOnly = name.empty() && !given.empty();
+    if (exactOnly)
+        name = given;
     // A pattern that ends in a separator names no entry.
     if (name.empty()) {
         SetLastError(kERROR_FILE_NOT_FOUND);
         return kINVALID_HANDLE_VALUE;
     }
-    auto search = std::make_unique<Search>();
-    search->folder = posix::OsPathFromAnsi(text.substr(0, nameStart));
+    auto search = std::make_unique<Search>(posix::OsPathFromAnsi(full.substr(0, nameStart)));
 
     // A plain name is looked up directly (so a folder that may be passed but
-    // not listed still works), and only then case-insensitively.
+    // not listed still works), and only then without regard to case.
     const std::string osName = posix::OsPathFromAnsi(name);
     struct stat ignored {};
     if (!HasWildcard(name) && lstat((search->folder + osName).c_str(), &ignored) == 0) {
-        search->names.push_back(osName);
+        search->Add(name, osName);
+    } else if (exactOnly) {
+        SetLastError(kERROR_FILE_NOT_FOUND);
+        return kINVALID_HANDLE_VALUE;
     } else if (!List(*search, name)) {
         return kINVALID_HANDLE_VALUE;
     }

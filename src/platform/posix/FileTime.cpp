@@ -69,8 +69,6 @@ bool FileTimeToSystemTime(const FileTime* time, SystemTime* out)
     const std::uint64_t day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
     const std::uint64_t month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
     const std::uint64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    if (year > 30827)
-        return false;
     out->wYear = static_cast<std::uint16_t>(year);
     out->wMonth = static_cast<std::uint16_t>(month);
     out->wDay = static_cast<std::uint16_t>(day);

@@ -1,23 +1,72 @@
 #include "platform/posix/OsPath.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/LastError.h"
 #include "platform/Text.h"
 #include "platform/posix/OsText.h"
 
 namespace platform::posix {
+namespace {
+
+bool CurrentFolder(std::string& folder)
+{
+    std::string buffer(4096, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
+    folder = AnsiFromOs(buffer.c_str());
+    return true;
+}
+
+} // namespace
 
 std::string OsPathFromAnsi(std::string_view ansiPath)
 {
-    std::string path(ansiPath);
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(path[i])))
-            ++i;
-        else if (path[i] == '\\')
-            path[i] = '/';
+    return AnsiToOs(ansiPath);
+}
+
+std::string FullPath(std::string_view ansiPath)
+{
+    std::string text(ansiPath);
+    if (text.empty() || !IsPathSeparator(text[0])) {
+        std::string current;
+        if (!CurrentFolder(current))
+            return {};
+        text = current + "/" + text;
     }
-    return AnsiToOs(path);
+    std::vector<std::string_view> parts;
+    const std::string_view view(text);
+    std::size_t start = 0;
+    bool trailingSeparator = false;
+    for (std::size_t i = 0; i <= view.size(); ++i) {
+        if (i < view.size() && IsLeadByte(static_cast<unsigned char>(view[i]))) {
+            ++i;
+            continue;
+        }
+        if (i < view.size() && !IsPathSeparator(view[i]))
+            continue;
+        const std::string_view part = view.substr(start, std::min(i, view.size()) - start);
+        trailingSeparator = part.empty() && i == view.size();
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = i + 1;
+    }
+    std::string result;
+    for (const std::string_view part : parts)
+        result.append("/").append(part);
+    if (result.empty() || trailingSeparator)
+        result += '/';
+    return result;
 }
 
 std::uint32_t ErrorFromErrno(int error)

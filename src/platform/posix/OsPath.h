@@ -1,25 +1,23 @@
-// Paths crossing from the program (code page 932, Windows separators) to the
-// system.
+// Paths crossing from the program (code page 932) to the system.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/Path.h"
+
 namespace platform::posix {
 
-// Whether the byte separates path components: both slashes count, as on
-// Windows. The caller skips trail bytes.
-constexpr bool IsSeparator(char byte)
-{
-    return byte == '/' || byte == '\\';
-}
-
-// The system's form of a code page 932 path: every backslash that is not the
-// trail byte of a double-byte character becomes a slash, then the bytes are
-// converted to the locale's charset. A file name that holds a backslash
-// therefore cannot be reached through the program, as on Windows.
+// The system's form of a code page 932 path: its bytes converted to the
+// locale's charset, a backslash kept as part of a name.
 std::string OsPathFromAnsi(std::string_view ansiPath);
+
+// The absolute form of a code page 932 path as Windows resolves it, by its
+// text alone: the current folder applied, "." and ".." steps resolved (".."
+// at the root stays there), repeated separators collapsed, a trailing one
+// kept; links are not followed. Empty when the current folder cannot be read.
+std::string FullPath(std::string_view ansiPath);
 
 // The Windows error code for an errno value of a file operation.
 std::uint32_t ErrorFromErrno(int error);

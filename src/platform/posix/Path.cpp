@@ -21,18 +21,6 @@ bool IsLead(char byte)
     return IsLeadByte(static_cast<unsigned char>(byte));
 }
 
-bool CurrentFolder(std::string& folder)
-{
-    std::string buffer(4096, '\0');
-    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE || buffer.size() > (1u << 20))
-            return false;
-        buffer.resize(buffer.size() * 2);
-    }
-    folder = posix::AnsiFromOs(buffer.c_str());
-    return true;
-}
-
 void CopyPart(char* out, std::string_view part)
 {
     part = part.substr(0, kMAX_PATH);
@@ -51,39 +39,9 @@ char* _fullpath(char* buffer, const char* path, std::size_t capacity)
         errno = EINVAL;
         return nullptr;
     }
-    std::string text = path == nullptr ? std::string() : std::string(path);
-    if (text.empty() || !posix::IsSeparator(text[0])) {
-        std::string current;
-        if (!CurrentFolder(current))
-            return nullptr;
-        text = current + "/" + text;
-    }
-    std::vector<std::string_view> parts;
-    const std::string_view view(text);
-    std::size_t start = 0;
-    bool trailingSeparator = false;
-    for (std::size_t i = 0; i <= view.size(); ++i) {
-        if (i < view.size() && IsLead(view[i])) {
-            ++i;
-            continue;
-        }
-        if (i < view.size() && !posix::IsSeparator(view[i]))
-            continue;
-        const std::string_view part = view.substr(start, std::min(i, view.size()) - start);
-        trailingSeparator = part.empty() && i == view.size();
-        if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        start = i + 1;
-    }
-    std::string result;
-    for (const std::string_view part : parts)
-        result.append("/").append(part);
-    if (result.empty() || trailingSeparator)
-        result += '/';
+    const std::string result = posix::FullPath(path == nullptr ? "" : path);
+    if (result.empty())
+        return nullptr;
     if (result.size() >= capacity) {
         errno = ERANGE;
         return nullptr;
@@ -104,7 +62,7 @@ void _splitpath(const char* path, char* drive, char* folder, char* name, char* e
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (IsLead(text[i])) {
             ++i;
-        } else if (posix::IsSeparator(text[i])) {
+        } else if (IsPathSeparator(text[i])) {
             nameStart = i + 1;
             lastDot = std::string_view::npos;
         } else if (text[i] == '.') {

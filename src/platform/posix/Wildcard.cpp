@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/posix/CaseFold.h"
 
 namespace platform::posix {
 namespace {
@@ -49,15 +50,13 @@ std::vector<unsigned> Operators(std::string_view pattern)
     return tokens;
 }
 
-unsigned Folded(unsigned character)
-{
-    return character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character;
-}
-
 } // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name)
 {
+    // Every name, the common case of a whole listing: nothing to compare.
+    if (pattern == "*" || pattern == "*.*")
+        return true;
     const std::vector<unsigned> tokens = Operators(pattern);
     const std::vector<unsigned> text = Characters(name);
     const std::size_t length = text.size();
@@ -91,7 +90,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name)
                     next[n] = 1;
                 break;
             default:
-                if (n > 0 && reached[n - 1] && Folded(text[n - 1]) == Folded(token))
+                if (n > 0 && reached[n - 1] && UpperCase(text[n - 1]) == UpperCase(token))
                     next[n] = 1;
                 break;
             }

@@ -6,8 +6,8 @@
 namespace platform::posix {
 
 // The rules of a Windows directory search, on code page 932 bytes (a
-// double-byte character is one character; letters compare ASCII
-// case-insensitively):
+// double-byte character is one character; letters compare without regard
+// to case, by UpperCase of CaseFold.h):
 // - "*.*" is "*": every name, also names without a period;
 // - "*" matches any run of characters, "?" exactly one;
 // - "*" directly before a period cannot swallow the name's last period

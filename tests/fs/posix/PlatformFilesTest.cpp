@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include "fs/TestFolder.h"
 #include "platform/FileSearch.h"
@@ -45,6 +46,25 @@ TEST(PosixAttributes, DerivedFromTheModeAndTheName)
     EXPECT_EQ(AttributesOf(folder / "link"),
               platform::kFILE_ATTRIBUTE_DIRECTORY | platform::kFILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ(AttributesOf(folder / "."), platform::kFILE_ATTRIBUTE_DIRECTORY);
+}
+
+// "." and ".." first, then by the names' upper-case forms, as NTFS keeps
+// them ("_" after the letters), names equal but for case by their bytes.
+TEST(PosixSearch, WalksInTheOrderOfUpperCaseNames)
+{
+    fstest::TestFolder folder;
+    for (const char* name : {"b", "_x", "a", "C", "A", "\x82\x81", "\x82\x60\x82\x60", "a0"})
+        folder.MakeFile(name);
+    platform::FindData data{};
+    platform::SearchHandle search = platform::FindFirstFileA((folder / "*").c_str(), &data);
+    ASSERT_NE(search, platform::kINVALID_HANDLE_VALUE);
+    std::vector<std::string> names{data.cFileName};
+    while (platform::FindNextFileA(search, &data))
+        names.emplace_back(data.cFileName);
+    platform::FindClose(search);
+    const std::vector<std::string> expected{
+        ".", "..", "A", "a", "a0", "b", "C", "_x", "\x82\x81", "\x82\x60\x82\x60"};
+    EXPECT_EQ(names, expected);
 }
 
 TEST(PosixSearch, StaleHandlesFailInsteadOfCrashing)
@@ -111,7 +131,8 @@ TEST(PosixFullPath, ResolvesLexicallyWithinTheLimit)
     } const cases[] = {
         {"/a/b/../c", "/a/c"},
         {"/a/./b/", "/a/b/"},
-        {"\\a\\\\b", "/a/b"},
+        {"//a//b", "/a/b"},
+        {"/a/b\\..\\c", "/a/b\\..\\c"}, // a backslash is part of a name: no step up
         {"/../../x", "/x"},
         {"/a/\x95\x5C/../b", "/a/b"},
         {"/", "/"},

@@ -1,5 +1,5 @@
 // The POSIX half's wildcard rules, including those of Windows that a plain
-// glob does not have. Wine 8 does not follow these (measured): it matches
+// glob does not have, and its case fold. Wine 8 does not follow these (measured): it matches
 // "*." like "*", "a?" not against "a", "??.txt" not against "a.txt", and
 // "a?c" against "a.c"; so they are tested here and not on a Windows target.
 #include <gtest/gtest.h>
@@ -42,7 +42,15 @@ TEST(MatchesWildcard, FollowsTheWindowsRules)
         {hyo + "*", hyo + so, true},
         {"*" + so, hyo + so, true},
         {"\\", hyo, false},             // the trail byte is no character of its own
-        {"\x82\x60", "\x82\x81", false}, // double-byte letters keep their case
+        {"\x82\x60", "\x82\x81", true},  // full-width A and a
+        {"\x83\x9F", "\x83\xBF", true},  // Greek alpha
+        {"\x84\x4E", "\x84\x7E", true},  // Cyrillic en, before the gap at 0x847F
+        {"\x84\x4F", "\x84\x80", true},  // Cyrillic o, after it
+        {"\x87\x54", "\xEE\xEF", true},  // Roman numeral one and small one
+        {"\xFA\x40", "\xFA\x4A", true},  // the same in their second byte form
+        {"\x82\x4F", "\x82\x50", false}, // full-width digits have no case
+        {"\x82\x9F", "\x82\xA0", false}, // nor small and large kana
+        {"\x82\x60", "A", false},          // full-width A is not ASCII A
         {"*a*b*c*", "xaybzc", true},
         {"*a*b*c*", "xaybz", false},
     };

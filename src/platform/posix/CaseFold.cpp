@@ -1,0 +1,63 @@
+#include "platform/posix/CaseFold.h"
+
+#include "platform/Text.h"
+
+namespace platform::posix {
+namespace {
+
+struct CaseRange {
+    unsigned first, last; // the lower-case characters
+    unsigned upperFirst;  // the upper-case form of first
+};
+
+// Double-byte ranges without gaps in code page 932 (ASCII is folded apart);
+// Cyrillic skips 0x847F, so its small letters come in two runs.
+constexpr CaseRange kRanges[] = {
+    {0x8281, 0x829A, 0x8260}, // full-width a-z
+    {0x83BF, 0x83D6, 0x839F}, // Greek
+    {0x8470, 0x847E, 0x8440}, // Cyrillic a to en
+    {0x8480, 0x8491, 0x844F}, // Cyrillic o to ya
+    {0xEEEF, 0xEEF8, 0x8754}, // small Roman numerals one to ten
+    {0xFA40, 0xFA49, 0x8754}, // the same, second byte form
+    {0xFA4A, 0xFA53, 0x8754}, // capital Roman numerals, second byte form
+};
+
+constexpr unsigned AsciiUpperCase(unsigned character)
+{
+    return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
+}
+
+} // namespace
+
+unsigned UpperCase(unsigned character)
+{
+    if (character < 0x80)
+        return AsciiUpperCase(character);
+    for (const CaseRange& range : kRanges)
+        if (character >= range.first && character <= range.last)
+            return range.upperFirst + (character - range.first);
+    return character;
+}
+
+void AppendUpperCaseKey(std::string& keys, std::string_view name)
+{
+    // The key is as long as the name: written in place.
+    const std::size_t start = keys.size();
+    keys.resize(start + name.size());
+    char* key = keys.data() + start;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        // Code page 932 has no lead byte below 0x80: ASCII goes the short way.
+        if (byte < 0x80) {
+            key[i] = static_cast<char>(AsciiUpperCase(byte));
+        } else if (IsLeadByte(byte) && i + 1 < name.size()) {
+            const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(name[i + 1]));
+            key[i] = static_cast<char>(upper >> 8);
+            key[++i] = static_cast<char>(upper & 0xFF);
+        } else {
+            key[i] = static_cast<char>(UpperCase(byte));
+        }
+    }
+}
+
+} // namespace platform::posix
