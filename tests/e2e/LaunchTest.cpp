@@ -1,6 +1,9 @@
 // The real launcher executable with the sample component, started as its
 // own process: what reaches Run, the exit code, and the error box.
 #include <algorithm>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 #include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -316,14 +319,24 @@ TEST_F(Launcher, TraceFileIsAppendedToAndNeverFollowed)
 }
 
 #if defined(_WIN32)
-// Windows refuses to start a process whose dependent assembly is missing;
-// Wine starts it without the activation context, so creation fails.
-TEST_F(Launcher, MissingDependentAssemblyUnderWineFailsCreation)
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Windows refuses to start a process whose dependent assembly is missing.
+// Wine starts it without the activation context, so creation fails: that
+// is Wine's behaviour, not the product's, and is checked only there.
+TEST_F(Launcher, MissingDependentAssemblyStopsTheStart)
 {
     auto request = Request();
     request.program = Install(installed.Path(), {kComponent});
     request.closeBox = true;
-    ExpectFatalBox(e2e::Launch(request));
+    const auto result = e2e::Launch(request);
+    if (UnderWine())
+        ExpectFatalBox(result);
+    else
+        EXPECT_FALSE(result.started);
 }
 
 #endif

@@ -42,15 +42,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{65535, kDefaultFirstLine},
                       BoxCase{65536 + 10010, kDefaultFirstLine})); // beyond 16-bit ids
 
+// The fixed texts are stored as bytes; they must be the code page 932
+// bytes of the Japanese texts, as the system's own conversion gives them.
 TEST(FatalErrorTexts, FixedTextsAreTheirCodePage932Bytes)
 {
     TheRecorder() = Recorder{};
     ShowFatalError(9999);
-    const std::string expected =
-        "\x92\x76\x96\xBD\x93\x49\x82\xC8\x83\x47\x83\x89\x81\x5B\x82\xAA\x94\xAD\x90\xB6\x82\xB5\x82\xDC\x82\xB5"
-        "\x82\xBD\x81\x42\n\x8F\x88\x97\x9D\x82\xF0\x8C\x70\x91\xB1\x82\xB7\x82\xE9\x82\xB1\x82\xC6\x82\xAA\x82\xC5"
-        "\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x42";
-    EXPECT_EQ(TheRecorder().boxText, expected);
+    const std::u16string text = std::u16string(kDefaultFirstLine) + kSecondLine;
+    EXPECT_EQ(TheRecorder().boxText, platform::WideToAnsi(platform::WideString(text.begin(), text.end())));
 }
 
 } // namespace

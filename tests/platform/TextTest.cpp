@@ -1,6 +1,11 @@
 // Code page 932 conversions, the same on both targets: the Windows half is
 // the system's own, so these cases also pin the POSIX stand-in to it.
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <iterator>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include "platform/Text.h"
 #include "support/Utf16.h"
@@ -46,12 +51,34 @@ TEST(CodePage932Lossy, TextThatCannotBeExpressedBecomesTheDefaultCharacter)
     EXPECT_EQ(platform::WideToAnsi(thai), "?");
 }
 
-TEST(CodePage932LeadBytes, AreThoseOfShiftJis)
+// The lead-byte ranges that Windows publishes for code page 932 (its
+// CPINFO, checked against the system below), as data.
+struct ByteRange {
+    unsigned char first, last;
+};
+constexpr ByteRange kPublishedLeadBytes[] = {{0x81, 0x9F}, {0xE0, 0xFC}};
+
+TEST(CodePage932LeadBytes, AreThoseOfThePublishedRanges)
 {
     for (int byte = 0; byte < 256; ++byte) {
-        const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        const bool lead = std::any_of(std::begin(kPublishedLeadBytes), std::end(kPublishedLeadBytes),
+                                      [byte](ByteRange range) { return byte >= range.first && byte <= range.last; });
         EXPECT_EQ(platform::IsLeadByte(static_cast<unsigned char>(byte)), lead) << byte;
     }
 }
+
+#if defined(_WIN32)
+TEST(CodePage932LeadBytes, PublishedRangesAreTheSystemsOwn)
+{
+    CPINFO information{};
+    ASSERT_TRUE(GetCPInfo(932, &information));
+    std::size_t i = 0;
+    for (const ByteRange& range : kPublishedLeadBytes) {
+        EXPECT_EQ(information.LeadByte[i++], range.first);
+        EXPECT_EQ(information.LeadByte[i++], range.last);
+    }
+    EXPECT_EQ(information.LeadByte[i], 0);
+}
+#endif
 
 } // namespace
