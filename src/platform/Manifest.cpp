@@ -155,7 +155,9 @@ private:
 
     bool ReadTag(Tag& tag)
     {
-        tag = Tag{};
+        tag.attributes.clear(); // keeps its room: a manifest has many tags
+        tag.closing = false;
+        tag.selfClosing = false;
         ++position_; // '<'
         if (position_ < text_.size() && text_[position_] == '/') {
             tag.closing = true;
