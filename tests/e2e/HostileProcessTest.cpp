@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <optional>
 #include <regex>
 
@@ -32,6 +34,9 @@ enum class Start {
 
 enum class Component { None, Sample, CutShort, Faulty };
 
+// What stands where the generated configuration puts today's log file.
+enum class LogFile { Absent, Fifo, Larger };
+
 struct HostileCase {
     const char* name;
     bool onWindows = false;
@@ -42,6 +47,7 @@ struct HostileCase {
     std::vector<int> closedDescriptors = {};  // POSIX
     std::optional<unsigned long> fileSizeLimit = {}; // POSIX, bytes
     bool reportOnStandardOutput = false;      // else Run reports into a file
+    LogFile logFile = LogFile::Absent;        // POSIX
     // What must show.
     int exitCode = 0;                         // as the launcher returns it
     bool box = false;                         // the box (on standard error, where that is open)
@@ -84,6 +90,28 @@ std::vector<fs::path> FilesUnder(const fs::path& folder)
 }
 
 #if !defined(_WIN32)
+// Puts the thing asked for where the generated configuration names the log
+// file, for the dates around now, so that a start across midnight meets it.
+void PlaceLogFile(const fs::path& home, LogFile kind)
+{
+    if (kind == LogFile::Absent)
+        return;
+    const fs::path folder = home / "Documents" / "Kestova" / "SystemLog" / e2e::kProgram;
+    fs::create_directories(folder);
+    const std::time_t now = std::time(nullptr);
+    for (const std::time_t day : {now - 86400, now, now + 86400}) {
+        std::tm local{};
+        localtime_r(&day, &local);
+        char date[16];
+        std::strftime(date, sizeof date, "%Y%m%d", &local);
+        const fs::path file = folder / (std::string(e2e::kProgram) + ".1.0.0Log_" + date + ".txt");
+        if (kind == LogFile::Fifo)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            std::ofstream(file, std::ios::binary) << std::string(64 * 1024, 'x');
+    }
+}
+
 // A folder path longer than the system's limit (4096 bytes), made and
 // filled through descriptors one step at a time, as no whole path reaches it.
 class DeepFolder {
@@ -203,6 +231,9 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     ScopedVariable configFolder("XDG_CONFIG_HOME", "");
     ScopedVariable loaderDebug("LD_DEBUG", hostile.noLoadAttempt ? "files" : "");
     ScopedVariable loaderOutput("LD_DEBUG_OUTPUT", hostile.noLoadAttempt ? loaderLog.string() : "");
+    PlaceLogFile(home.Path(), hostile.logFile);
+    if (HasFatalFailure())
+        return;
 #endif
     const e2e::LaunchResult result = e2e::Launch(request);
 
@@ -267,6 +298,13 @@ INSTANTIATE_TEST_SUITE_P(
                     .nowhereInHome = "showState="},
         // No room for any file: the writes fail, the start goes on to Run.
         HostileCase{.name = "FileSizeLimitZero", .arguments = {"--exit=3"}, .fileSizeLimit = 0, .exitCode = 3},
+        // The log file cannot take the Error line (a disk full does the
+        // same): the line is lost, the box and -1 still come.
+        HostileCase{.name = "LogFileBeyondTheFileSizeLimit", .component = Component::None,
+                    .fileSizeLimit = 16 * 1024, .logFile = LogFile::Larger, .exitCode = -1, .box = true},
+        // A FIFO in the log file's place holds no start.
+        HostileCase{.name = "FifoInPlaceOfTheLogFile", .arguments = {"--exit=3"}, .logFile = LogFile::Fifo,
+                    .exitCode = 3},
         // Success without an object is a failed creation, not a call through null.
         HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
                     .fault = "nothing", .exitCode = -1, .box = true}),
