@@ -48,6 +48,7 @@ struct HostileCase {
     std::optional<unsigned long> fileSizeLimit = {}; // POSIX, bytes
     bool reportOnStandardOutput = false;      // else Run reports into a file
     LogFile logFile = LogFile::Absent;        // POSIX
+    const char* documentsName = nullptr;      // POSIX: the user's settings name this folder in the home
     // What must show.
     int exitCode = 0;                         // as the launcher returns it
     bool box = false;                         // the box (on standard error, where that is open)
@@ -232,6 +233,12 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     ScopedVariable loaderDebug("LD_DEBUG", hostile.noLoadAttempt ? "files" : "");
     ScopedVariable loaderOutput("LD_DEBUG_OUTPUT", hostile.noLoadAttempt ? loaderLog.string() : "");
     PlaceLogFile(home.Path(), hostile.logFile);
+    if (hostile.documentsName != nullptr) {
+        fs::create_directories(home.Path() / ".config");
+        fs::create_directories(home.Path() / hostile.documentsName);
+        std::ofstream(home.Path() / ".config" / "user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"$HOME/" << hostile.documentsName << "\"\n";
+    }
     if (HasFatalFailure())
         return;
 #endif
@@ -302,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         // same): the line is lost, the box and -1 still come.
         HostileCase{.name = "LogFileBeyondTheFileSizeLimit", .component = Component::None,
                     .fileSizeLimit = 16 * 1024, .logFile = LogFile::Larger, .exitCode = -1, .box = true},
+        // A folder name is a name: the log file lands below it, whatever
+        // the logging library would make of its characters.
+        HostileCase{.name = "DocumentsNameLikeAVariable", .arguments = {"--exit=3"},
+                    .documentsName = "D${log4j.appender.kAppender.File}", .exitCode = 3, .logHolds = "Run: "},
         // A FIFO in the log file's place holds no start.
         HostileCase{.name = "FifoInPlaceOfTheLogFile", .arguments = {"--exit=3"}, .logFile = LogFile::Fifo,
                     .exitCode = 3},
