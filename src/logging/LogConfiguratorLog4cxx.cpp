@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <exception>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/loglog.h>
@@ -64,6 +68,76 @@ void ConfigureWithNothing(const std::string& path)
     Configure(nothing, path, "no settings for");
 }
 
+// The library replaces "${name}" in every value with the property or
+// environment variable of that name, and does so again in what it put in,
+// without end for a value that names itself. A value the launcher wrote
+// holds a path, to be taken literally: each "${" in it becomes a reference
+// to a property holding "$", followed by "{", which reads back as "${". The
+// property's name holds '=', which no environment variable's name can.
+const log4cxx::LogString kDollarKey = LOG4CXX_STR("kestova=dollar");
+
+log4cxx::LogString Literal(const std::string& ansi, bool& escaped)
+{
+    const log4cxx::LogString text = LogStringOf(ansi);
+    const log4cxx::LogString opening = LOG4CXX_STR("${");
+    log4cxx::LogString literal;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(opening, from)) != log4cxx::LogString::npos; from = at + 2) {
+        literal.append(text, from, at - from);
+        literal += LOG4CXX_STR("${") + kDollarKey + LOG4CXX_STR("}{");
+        escaped = true;
+    }
+    literal.append(text, from, log4cxx::LogString::npos);
+    return literal;
+}
+
+// Whether following "${name}" from value to value comes back to where it
+// started: the library would recurse until the stack runs out.
+bool RefersToItself(const log4cxx::helpers::Properties& properties)
+{
+    const std::vector<log4cxx::LogString> names = properties.propertyNames();
+    const auto references = [&properties](const log4cxx::LogString& name) {
+        std::vector<log4cxx::LogString> found;
+        const log4cxx::LogString value = properties.getProperty(name);
+        for (std::size_t at = 0; (at = value.find(LOG4CXX_STR("${"), at)) != log4cxx::LogString::npos;) {
+            const std::size_t end = value.find(LOG4CXX_STR("}"), at + 2);
+            if (end == log4cxx::LogString::npos)
+                break;
+            found.push_back(value.substr(at + 2, end - at - 2));
+            at = end + 1;
+        }
+        return found;
+    };
+    // Depth-first over the names; 1 on the current path, 2 when finished.
+    std::map<log4cxx::LogString, int> state;
+    std::function<bool(const log4cxx::LogString&)> visit = [&](const log4cxx::LogString& name) {
+        int& mark = state[name];
+        if (mark == 1)
+            return true;
+        if (mark == 2)
+            return false;
+        mark = 1;
+        for (const log4cxx::LogString& next : references(name))
+            if (std::find(names.begin(), names.end(), next) != names.end() && visit(next))
+                return true;
+        state[name] = 2;
+        return false;
+    };
+    return std::any_of(names.begin(), names.end(), visit);
+}
+
+// The file an appender will open and append to must be a plain file or
+// not there yet: a FIFO would hold the start, a link send the log elsewhere.
+std::optional<std::string> UnsafeLogFile(const std::vector<PropertiesEntry>& entries)
+{
+    constexpr std::string_view fileKey = ".File";
+    for (const PropertiesEntry& entry : entries)
+        if (entry.key.size() > fileKey.size() && entry.key.ends_with(fileKey) &&
+            !platform::IsAbsentOrPlainFile(entry.value))
+            return entry.value;
+    return std::nullopt;
+}
+
 } // namespace
 
 void ApplyOverrideConfiguration(const std::string& path)
@@ -79,21 +153,42 @@ void ApplyOverrideConfiguration(const std::string& path)
     log4cxx::helpers::Properties properties;
     properties.load(std::make_shared<log4cxx::helpers::ByteArrayInputStream>(
         log4cxx::helpers::ByteList(content->begin(), content->end())));
+    if (RefersToItself(properties)) {
+        if (platform::TraceIsOn())
+            platform::TraceLine("logging: " + platform::AnsiToUtf8(path) +
+                                " has a value that refers to itself through ${...}; the library gets no settings");
+        log4cxx::helpers::Properties nothing;
+        Configure(nothing, path, "no settings for");
+        return;
+    }
     Configure(properties, path, "the override");
 }
 
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
 {
     const std::optional<std::string> text =
-        written.complete ? written.text : platform::ReadSmallFile(written.propertiesPath);
+        written.complete ? written.text : platform::ReadOwnSmallFile(written.propertiesPath);
     const platform::UserCharsetScope userCharset; // for the log file's name
     if (!text) {
         ConfigureWithNothing(written.propertiesPath);
         return;
     }
+    const std::vector<PropertiesEntry> entries = ParsePropertiesText(*text);
+    if (const std::optional<std::string> unsafe = UnsafeLogFile(entries)) {
+        if (platform::TraceIsOn())
+            platform::TraceLine("logging: the log file " + platform::AnsiToUtf8(*unsafe) +
+                                " is a link, folder, FIFO or device, or has a second name; the library gets no "
+                                "settings");
+        log4cxx::helpers::Properties nothing;
+        Configure(nothing, written.propertiesPath, "no settings for");
+        return;
+    }
     log4cxx::helpers::Properties properties;
-    for (const PropertiesEntry& entry : ParsePropertiesText(*text))
-        properties.setProperty(LogStringOf(entry.key), LogStringOf(entry.value));
+    bool escaped = false;
+    for (const PropertiesEntry& entry : entries)
+        properties.setProperty(LogStringOf(entry.key), Literal(entry.value, escaped));
+    if (escaped)
+        properties.setProperty(kDollarKey, LOG4CXX_STR("$"));
     Configure(properties, written.propertiesPath,
               written.complete ? "the text written to" : "what could be read back of");
 }
@@ -109,5 +204,10 @@ void LogError(const std::string& text)
         return;
     log4cxx::LogString message;
     log4cxx::helpers::Transcoder::decodeUTF8(text, message);
-    LOG4CXX_ERROR(log4cxx::Logger::getRootLogger(), message);
+    try {
+        LOG4CXX_ERROR(log4cxx::Logger::getRootLogger(), message);
+    } catch (const std::exception&) {
+        // A log that cannot be written (a full disk, the file-size limit)
+        // loses the line; the box and the exit code still come.
+    }
 }

@@ -33,6 +33,18 @@ std::string EscapeBackslashes(const std::string& text)
     return escaped;
 }
 
+// A line break in a POSIX name would end the value and start a property of
+// the name's choosing: it is written as the escape the reader undoes.
+// (Windows names hold none.)
+static std::string EscapeLineBreaks(const std::string& text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text)
+        escaped += c == '\n' ? "\\n" : c == '\r' ? "\\r" : std::string(1, c);
+    return escaped;
+}
+
 WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string& logFolder,
                                             const LogVersion& version)
 {
@@ -67,8 +79,7 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
     line({"log4j.appender.kAppender = org.apache.log4j.RollingFileAppender"});
     line({"log4j.appender.kAppender.MaxFileSize = 5MB"});
     line({"log4j.appender.kAppender.MaxBackupIndex = 1"});
-    line({"log4j.appender.kAppender.File = ", EscapeBackslashes(programFolder), name, versionText, "Log_",
-          dateText, ".txt"});
+    line({"log4j.appender.kAppender.File = ", EscapeLineBreaks(EscapeBackslashes(written.logFilePath))});
     line({"log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout"});
     line({"log4j.appender.kAppender.layout.ConversionPattern = %d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n"});
     written.complete = file.Close();

@@ -50,4 +50,14 @@ private:
 // never read), a larger file, or a read error.
 std::optional<std::string> ReadSmallFile(const std::string& path);
 
+// ReadSmallFile for a file this program writes itself: only a regular file
+// of that very name, never read through a link or under a second name, so
+// that a neighbour's file in its place configures nothing.
+std::optional<std::string> ReadOwnSmallFile(const std::string& path);
+
+// Whether nothing is at the path, or a regular file of that very name (not
+// a link, folder, FIFO, device or a file with a second name): what a file
+// another library will create or append to may safely be.
+bool IsAbsentOrPlainFile(const std::string& path);
+
 } // namespace platform

@@ -5,6 +5,7 @@
 // reads only regular files of bounded size, and leaves the files of others
 // as they were.
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,6 +47,12 @@ public:
     fs::path UserDirs() const { return home.Path() / ".config" / "user-dirs.dirs"; }
     fs::path SharedLog() const { return home.Path() / "shared.log"; }
     fs::path DefaultLogFolder() const { return home.Path() / "Documents" / "Kestova" / "SystemLog"; }
+    // A home whose name carries a line break and what would follow it in
+    // a properties file.
+    fs::path OddHome() const
+    {
+        return home.Path() / ("h\nlog4j.appender.kAppender.File=" + (home.Path() / "victim.txt").string() + "\n#");
+    }
 
     // A file of the launcher's user that the start has no business with.
     fs::path PrivateFile()
@@ -246,6 +253,60 @@ const HostileCase kHostileCases[] = {
          t.Keep(t.Properties());
      },
      [](const HostileFiles& t) { t.ExpectLoggedIn(t.home.Path() / "earlier.log"); }},
+    // A value that names itself would have the library recurse until the
+    // stack runs out: such an override counts, and configures nothing.
+    {"OverrideWhoseValueRefersToItself",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Override()) << "x=${y}\ny=${x}\nlog4j.rootLogger=${x}\n";
+     },
+     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
+    // The writer leaves a link in the file's place alone; the read-back
+    // that follows a failed write must not trust it either: the neighbour's
+    // file would name the log.
+    {"LinkToANeighboursConfigurationAsThePropertiesFile",
+     [](HostileFiles& t) {
+         fs::create_directories(t.logFolder);
+         const fs::path neighbours = t.home.Path() / "neighbour.ini";
+         std::ofstream(neighbours) << "log4j.rootLogger=Info, n\nlog4j.appender.n=org.apache.log4j.FileAppender\n"
+                                      "log4j.appender.n.File=" << (t.home.Path() / "victim.txt").string()
+                                   << "\nlog4j.appender.n.layout=org.apache.log4j.SimpleLayout\n";
+         fs::create_symlink(neighbours, t.Properties());
+         t.MustNotAppear(t.home.Path() / "victim.txt");
+     },
+     [](const HostileFiles&) {}},
+    // A line break in a folder's name is part of the name, not the start
+    // of a property of its choosing.
+    {"LineBreakInTheHomeFolderName",
+     [](HostileFiles& t) {
+         const fs::path odd = t.OddHome();
+         fs::create_directories(odd / "Documents");
+         testsupport::SetVariable("HOME", odd.string());
+         t.MustNotAppear(t.home.Path() / "victim.txt");
+     },
+     [](const HostileFiles& t) {
+         const std::vector<fs::path> logs =
+             t.FilesIn(t.OddHome() / "Documents" / "Kestova" / "SystemLog" / "KestovaLink");
+         ASSERT_EQ(logs.size(), 1u);
+         t.ExpectLoggedIn(logs[0]);
+     }},
+    // The library appends to the log file the configuration names: a link
+    // there would send the log into the link's target.
+    {"LinkToAPrivateFileAsTheLogFile",
+     [](HostileFiles& t) {
+         const fs::path folder = t.logFolder / "KestovaLink";
+         fs::create_directories(folder);
+         const fs::path target = t.PrivateFile();
+         const std::time_t now = std::time(nullptr);
+         for (const std::time_t day : {now - 86400, now, now + 86400}) {
+             std::tm local{};
+             localtime_r(&day, &local);
+             char date[16];
+             std::strftime(date, sizeof date, "%Y%m%d", &local);
+             fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + std::string(date) + ".txt"));
+         }
+     },
+     [](const HostileFiles&) {}},
     {"WritingBeyondTheFileSizeLimit", [](HostileFiles&) {},
      [](const HostileFiles& t) {
          // Only part of the file could be written, and what is there is

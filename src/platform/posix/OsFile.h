@@ -6,7 +6,8 @@
 
 namespace platform::posix {
 
-// ReadSmallFile (platform/TextFile.h) for a path already in the system's form.
-std::optional<std::string> ReadSmallOsFile(const std::string& osPath);
+// ReadSmallFile (platform/TextFile.h) for a path already in the system's
+// form; ReadOwnSmallFile when ownFile is true.
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFile = false);
 
 } // namespace platform::posix

@@ -72,17 +72,31 @@ std::optional<std::string> ReadSmallFile(const std::string& path)
     return posix::ReadSmallOsFile(posix::AnsiToOs(path));
 }
 
+std::optional<std::string> ReadOwnSmallFile(const std::string& path)
+{
+    return posix::ReadSmallOsFile(posix::AnsiToOs(path), true);
+}
+
+bool IsAbsentOrPlainFile(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(posix::AnsiToOs(path).c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 namespace posix {
 
 // Opened without waiting (a FIFO with no writer would hold the start for
 // ever) and checked on the descriptor itself, so nothing can be swapped in
 // between; a link to a regular file is followed, as for any reader.
-std::optional<std::string> ReadSmallOsFile(const std::string& osPath)
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFile)
 {
-    const Descriptor fd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    const Descriptor fd(
+        ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownFile ? O_NOFOLLOW : 0)));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize)
+        static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize || (ownFile && info.st_nlink != 1))
         return std::nullopt;
     // A file that grows meanwhile is still read no further than one byte
     // past the limit, and then refused.

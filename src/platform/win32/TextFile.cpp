@@ -111,13 +111,16 @@ void SharedTextFile::EndLine()
     Write("\n"); // text mode writes it as CR LF
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path)
+namespace {
+
+std::optional<std::string> ReadSmall(const std::string& path, bool ownFile)
 {
-    const Handle file(
-        CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | (ownFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.IsValid() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
-        info.nFileSizeLow > kMaxReadFileSize)
+        info.nFileSizeLow > kMaxReadFileSize ||
+        (ownFile && (info.nNumberOfLinks != 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)))
         return std::nullopt;
     // A file that grows meanwhile is still read no further than one byte
     // past the limit, and then refused.
@@ -133,6 +136,26 @@ std::optional<std::string> ReadSmallFile(const std::string& path)
         return std::nullopt;
     content.resize(got);
     return content;
+}
+
+} // namespace
+
+std::optional<std::string> ReadSmallFile(const std::string& path)
+{
+    return ReadSmall(path, false);
+}
+
+std::optional<std::string> ReadOwnSmallFile(const std::string& path)
+{
+    return ReadSmall(path, true);
+}
+
+bool IsAbsentOrPlainFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 } // namespace platform
