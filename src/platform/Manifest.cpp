@@ -32,7 +32,11 @@ std::string Unescaped(std::string_view value)
 {
     std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
-        const std::size_t end = value[i] == '&' ? value.find(';', i) : std::string_view::npos;
+        // The longest reference read is "&#x" and eight digits and ";":
+        // looking no further keeps a run of '&' without ';' from being
+        // searched to its end each time.
+        const std::size_t near = value[i] == '&' ? value.substr(i, 12).find(';') : std::string_view::npos;
+        const std::size_t end = near == std::string_view::npos ? near : i + near;
         if (end == std::string_view::npos) {
             text += value[i];
             continue;
