@@ -23,11 +23,6 @@ bool SplitsPair(std::string_view text, std::size_t limit)
 
 } // namespace
 
-std::size_t CharacterLength(std::string_view text, std::size_t at)
-{
-    return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
-}
-
 std::size_t FindCharacter(std::string_view text, char character, std::size_t from)
 {
     for (std::size_t i = from; i < text.size(); i += CharacterLength(text, i))

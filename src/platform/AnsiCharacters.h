@@ -7,11 +7,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "platform/Text.h"
+
 namespace platform {
 
 // The bytes of the character that starts at text[at]: 2 for a lead byte
 // with a byte after it, 1 otherwise (a lead byte at the end stands alone).
-std::size_t CharacterLength(std::string_view text, std::size_t at);
+// Inline: the directory search walks every name it reads with it.
+inline std::size_t CharacterLength(std::string_view text, std::size_t at)
+{
+    return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
 
 // The first occurrence of a one-byte character at or after from (a
 // character start), never a trail byte; npos when there is none.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/AsciiCase.h"
 #include "platform/Utf8.h"
 
 namespace platform {
@@ -14,17 +15,6 @@ namespace {
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
 }
 
 // A character or entity reference's text; anything unknown stays as written.
@@ -252,7 +242,7 @@ std::optional<std::string> FindClassFile(std::string_view manifest, const GUID& 
         if (inAssembly && open.size() == 2 && open[1] == "file" && tag.name == "comClass" && !found && fileName) {
             // Identifiers compare without regard to letter case, as Windows does.
             const std::optional<std::string_view> id = AttributeOf(tag, "clsid");
-            if (id && SameIgnoringCase(Unescaped(*id), wanted))
+            if (id && SameIgnoringAsciiCase(Unescaped(*id), wanted))
                 found = Unescaped(*fileName);
         }
         if (!tag.selfClosing)
