@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/AsciiCase.h"
-#include "platform/Utf8.h"
+#include "platform/Utf.h"
 
 namespace platform {
 namespace {
@@ -52,7 +52,7 @@ std::string Unescaped(std::string_view value)
                 known = known && digit >= 0;
                 code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit < 0 ? 0 : digit);
             }
-            known = known && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            known = known && code != 0 && code <= 0x10FFFF && !IsSurrogate(code);
         } else {
             known = false;
         }
