@@ -4,6 +4,10 @@
 
 #include "platform/Utf.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace {
 
 std::string Bytes(const char8_t* text)
@@ -71,5 +75,26 @@ TEST(Utf, ReadsEachBadByteAsOneReplacement)
     for (const Case& c : cases)
         EXPECT_EQ(platform::Utf8ToUtf16(c.utf8), c.utf16);
 }
+
+#if defined(_WIN32)
+// The system's own conversion is the reference for what is not a character.
+TEST(Utf, WritesWhatTheSystemWrites)
+{
+    const std::wstring texts[] = {
+        {wchar_t(0xD800)},
+        {wchar_t(0xDC00), L'a'},
+        {wchar_t(0xD83D), wchar_t(0xD83D), wchar_t(0xDE00)},
+        {wchar_t(0xDE00), wchar_t(0xD83D)},
+        L"\u8868\u793A",
+    };
+    for (const std::wstring& text : texts) {
+        const int length = static_cast<int>(text.size());
+        const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+        std::string system(static_cast<std::size_t>(size), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, system.data(), size, nullptr, nullptr);
+        EXPECT_EQ(platform::Utf16ToUtf8(std::wstring_view(text)), system);
+    }
+}
+#endif
 
 } // namespace
