@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 
 namespace fuzzfs {
 
@@ -13,11 +13,8 @@ namespace fuzzfs {
 inline std::vector<bool> Boundaries(std::string_view text)
 {
     std::vector<bool> boundary(text.size() + 1, false);
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); i += platform::CharacterLength(text, i))
         boundary[i] = true;
-        if (platform::IsLeadByte(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
     boundary[text.size()] = true;
     return boundary;
 }

@@ -11,22 +11,13 @@
 
 #include "SampleLog.h"
 #include "launcher/AppRun.h"
-#include "platform/Utf8.h"
+#include "platform/Utf.h"
 
 namespace {
 
 std::string Utf8Of(const platform::WideChar* text, std::uint32_t length)
 {
-    std::string utf8;
-    for (std::uint32_t i = 0; i < length; ++i) {
-        char32_t c = static_cast<char16_t>(text[i]);
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(text[++i]) - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        platform::AppendUtf8(utf8, c);
-    }
-    return utf8;
+    return platform::Utf16ToUtf8(std::basic_string_view<platform::WideChar>(text, length));
 }
 
 // The component belongs to the host, so unlike the launcher it may read its

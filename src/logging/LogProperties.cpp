@@ -6,7 +6,7 @@
 #include "calendar/DateText.h"
 #include "fs/FileSystem.h"
 #include "platform/Path.h"
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 #include "platform/TextFile.h"
 
 std::string VersionText(const LogVersion& version)
@@ -25,7 +25,7 @@ std::string EscapeBackslashes(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
         escaped += byte;
-        if (platform::IsLeadByte(static_cast<unsigned char>(byte)) && i + 1 < text.size())
+        if (platform::CharacterLength(text, i) == 2)
             escaped += text[++i]; // a trail byte of 0x5C is part of its character
         else if (byte == '\\')
             escaped += '\\';

@@ -1,6 +1,6 @@
 #include "logging/PropertiesText.h"
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 
 namespace {
 
@@ -17,6 +17,12 @@ bool IsLineEnd(char c)
 class Reader {
 public:
     explicit Reader(const std::string& text) : text_(text) {}
+
+    // A double-byte character starts here whose trail byte is no line end.
+    bool IsWholePair() const
+    {
+        return platform::CharacterLength(text_, position_) == 2 && !IsLineEnd(text_[position_ + 1]);
+    }
 
     std::vector<PropertiesEntry> Entries()
     {
@@ -66,8 +72,7 @@ private:
             const char c = text_[position_];
             if (IsLineEnd(c) || (isKey && (IsBlank(c) || c == '=' || c == ':')))
                 return;
-            if (platform::IsLeadByte(static_cast<unsigned char>(c)) && position_ + 1 < text_.size() &&
-                !IsLineEnd(text_[position_ + 1])) {
+            if (IsWholePair()) {
                 part.append(text_, position_, 2);
                 position_ += 2;
             } else if (c == '\\') {
@@ -94,8 +99,7 @@ private:
                 ++position_;
             return;
         }
-        if (platform::IsLeadByte(static_cast<unsigned char>(c)) && position_ + 1 < text_.size() &&
-            !IsLineEnd(text_[position_ + 1])) {
+        if (IsWholePair()) {
             part.append(text_, position_, 2);
             position_ += 2;
             return;

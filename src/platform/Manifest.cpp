@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/Utf8.h"
+#include "platform/AsciiCase.h"
+#include "platform/Utf.h"
 
 namespace platform {
 namespace {
@@ -14,17 +15,6 @@ namespace {
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
 }
 
 // A character or entity reference's text; anything unknown stays as written.
@@ -66,7 +56,7 @@ std::string Unescaped(std::string_view value)
                 known = known && digit >= 0;
                 code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit < 0 ? 0 : digit);
             }
-            known = known && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            known = known && code != 0 && code <= 0x10FFFF && !IsSurrogate(code);
         } else {
             known = false;
         }
@@ -258,7 +248,7 @@ std::optional<std::string> FindClassFile(std::string_view manifest, const GUID& 
         if (inAssembly && open.size() == 2 && open[1] == "file" && tag.name == "comClass" && !found && fileName) {
             // Identifiers compare without regard to letter case, as Windows does.
             const std::optional<std::string_view> id = AttributeOf(tag, "clsid");
-            if (id && SameIgnoringCase(Unescaped(*id), wanted))
+            if (id && SameIgnoringAsciiCase(Unescaped(*id), wanted))
                 found = Unescaped(*fileName);
         }
         if (!tag.selfClosing)

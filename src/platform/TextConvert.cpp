@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "platform/Text.h"
-#include "platform/Utf8.h"
+#include "platform/Utf.h"
 
 namespace platform {
 
@@ -26,27 +26,17 @@ std::wstring AnsiToWstring(std::string_view text)
         return {utf16.begin(), utf16.end()};
     } else {
         std::wstring utf32;
-        for (std::size_t i = 0; i < utf16.size(); ++i) {
-            char32_t unit = static_cast<char16_t>(utf16[i]);
-            if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < utf16.size()) {
-                const char32_t low = static_cast<char16_t>(utf16[i + 1]);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
-            }
-            utf32 += static_cast<wchar_t>(unit);
-        }
+        const std::basic_string_view<WideChar> units(utf16);
+        for (std::size_t at = 0; at < units.size();)
+            utf32 += static_cast<wchar_t>(ReadUtf16(units, at));
         return utf32;
     }
 }
 
 std::string AnsiToUtf8(std::string_view text)
 {
-    std::string utf8;
-    for (wchar_t unit : AnsiToWstring(text))
-        AppendUtf8(utf8, static_cast<char32_t>(unit));
-    return utf8;
+    const WideString wide = AnsiToWide(text);
+    return Utf16ToUtf8(std::basic_string_view<WideChar>(wide));
 }
 
 std::string WideToAnsi(std::basic_string_view<WideChar> text)

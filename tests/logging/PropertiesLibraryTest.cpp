@@ -11,6 +11,7 @@
 
 #include "logging/PropertiesCases.h"
 #include "logging/PropertiesText.h"
+#include "platform/Utf.h"
 
 namespace {
 
@@ -20,15 +21,8 @@ std::string Latin1(const log4cxx::LogString& text)
     std::string utf8;
     log4cxx::helpers::Transcoder::encodeUTF8(text, utf8);
     std::string bytes;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80 || i + 1 == utf8.size()) {
-            bytes += static_cast<char>(byte);
-        } else {
-            bytes += static_cast<char>(((byte & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            ++i;
-        }
-    }
+    for (std::size_t at = 0; at < utf8.size();)
+        bytes += static_cast<char>(platform::ReadUtf8(utf8, at));
     return bytes;
 }
 

@@ -2,7 +2,7 @@
 // with the Windows parsing rules, written here, must get the arguments back.
 #include <gtest/gtest.h>
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 #include "platform/posix/CommandLine.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::string> ParseLikeWindows(const std::string& line)
         std::string argument;
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-            if (platform::IsLeadByte(static_cast<unsigned char>(line[i])) && i + 1 < line.size()) {
+            if (platform::CharacterLength(line, i) == 2) {
                 argument.append(line, i, 2); // a whole character, trail byte and all
                 i += 2;
                 continue;

@@ -2,6 +2,11 @@
 // characters the target cannot hold and of bytes the source cannot read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/resource.h>
+
+#include "platform/Text.h"
 #include "platform/posix/Iconv.h"
 
 namespace {
@@ -50,5 +55,38 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"WrittenInTheLocaleCharset", "UTF-8", "EUC-KR", "\xED\x95\x9C\xF0\x9F\x98\x80", 1, "?",
                        "\xC7\xD1??"}),
     [](const ::testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
+
+TEST(NoConversion, GivesNothingOrThrowsAsEachCallSays)
+{
+    using platform::posix::ConvertCharset;
+    using platform::posix::TryConvertCharset;
+    EXPECT_EQ(TryConvertCharset("NO-SUCH-CHARSET", "UTF-8", "abc", 1, "?"), std::nullopt);
+    EXPECT_EQ(TryConvertCharset("CP932", "NO-SUCH-CHARSET", "abc", 1, "?"), std::nullopt);
+    EXPECT_THROW(ConvertCharset("CP932", "NO-SUCH-CHARSET", "abc", 1, "?"), std::runtime_error);
+    // ASCII between the charsets that share it needs no conversion at all.
+    EXPECT_EQ(TryConvertCharset("CP932", "UTF-8", "abc", 1, "?"), "abc");
+}
+
+// A process out of descriptors cannot load iconv's tables: the code-page
+// calls then fail as Windows' do, with 0, rather than throw. Run in a child
+// of its own, so that no table is loaded yet.
+[[noreturn]] void ConvertWithoutDescriptors()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_NOFILE, &none);
+    const char hyo[] = "\x95\x5C";
+    platform::WideChar wide[4] = {};
+    const platform::WideChar wideHyo[] = {0x8868, 0};
+    char ansi[4] = {};
+    const bool zero = platform::MultiByteToWideChar(hyo, -1, wide, 4) == 0 &&
+                      platform::WideCharToMultiByte(wideHyo, -1, ansi, 4) == 0;
+    std::_Exit(zero ? 0 : 1);
+}
+
+TEST(NoConversionDeathTest, CodePageCallsGiveZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ConvertWithoutDescriptors(), ::testing::ExitedWithCode(0), "");
+}
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/posix/CaseFold.h"
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
+#include "platform/AsciiCase.h"
 
 namespace platform::posix {
 namespace {
@@ -22,17 +23,12 @@ constexpr CaseRange kRanges[] = {
     {0xFA4A, 0xFA53, 0x8754}, // capital Roman numerals, second byte form
 };
 
-constexpr unsigned AsciiUpperCase(unsigned character)
-{
-    return character >= 'a' && character <= 'z' ? character - ('a' - 'A') : character;
-}
-
 } // namespace
 
 unsigned UpperCase(unsigned character)
 {
     if (character < 0x80)
-        return AsciiUpperCase(character);
+        return static_cast<unsigned char>(AsciiUpperCase(static_cast<char>(character)));
     for (const CaseRange& range : kRanges)
         if (character >= range.first && character <= range.last)
             return range.upperFirst + (character - range.first);
@@ -49,8 +45,8 @@ void AppendUpperCaseKey(std::string& keys, std::string_view name)
         const auto byte = static_cast<unsigned char>(name[i]);
         // Code page 932 has no lead byte below 0x80: ASCII goes the short way.
         if (byte < 0x80) {
-            key[i] = static_cast<char>(AsciiUpperCase(byte));
-        } else if (IsLeadByte(byte) && i + 1 < name.size()) {
+            key[i] = AsciiUpperCase(name[i]);
+        } else if (CharacterLength(name, i) == 2) {
             const unsigned upper = UpperCase(byte * 256u + static_cast<unsigned char>(name[i + 1]));
             key[i] = static_cast<char>(upper >> 8);
             key[++i] = static_cast<char>(upper & 0xFF);

@@ -1,6 +1,6 @@
 #include "platform/posix/CommandLine.h"
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 
 namespace platform::posix {
 namespace {
@@ -16,7 +16,7 @@ void AppendQuoted(std::string& line, const std::string& argument)
     for (std::size_t i = 0; i < argument.size(); ++i) {
         const char c = argument[i];
         // A double-byte character is one character, whatever its trail byte.
-        if (IsLeadByte(static_cast<unsigned char>(c)) && i + 1 < argument.size()) {
+        if (CharacterLength(argument, i) == 2) {
             line.append(backslashes, '\\');
             backslashes = 0;
             line.append(argument, i, 2);

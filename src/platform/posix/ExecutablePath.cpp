@@ -21,13 +21,22 @@ bool SameFile(const struct stat& left, const struct stat& right)
 
 } // namespace
 
-std::optional<std::string> ExecutablePath()
+std::optional<std::string> ExecutableLink()
 {
     std::string path(kLongestAnswer, '\0');
     const ssize_t length = readlink(kSelf, path.data(), path.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
         return std::nullopt;
     path.resize(static_cast<std::size_t>(length));
+    return path;
+}
+
+std::optional<std::string> ExecutablePath()
+{
+    std::optional<std::string> link = ExecutableLink();
+    if (!link)
+        return std::nullopt;
+    std::string& path = *link;
     // Only a path of the running file will do. A memory file reads
     // "/memfd:NAME (deleted)", a deleted or replaced file its old path with
     // the same mark, which is also a legal file name: only the file itself
@@ -41,7 +50,7 @@ std::optional<std::string> ExecutablePath()
     if (!running.IsOpen() || fstat(running.Get(), &runningFile) != 0 || stat(path.c_str(), &namedFile) != 0 ||
         !SameFile(runningFile, namedFile))
         return std::nullopt;
-    return path;
+    return link;
 }
 
 std::optional<std::string> ExecutableFolder()

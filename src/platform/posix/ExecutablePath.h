@@ -6,6 +6,11 @@
 
 namespace platform::posix {
 
+// What the system says the executable's path is, unchecked (it may name a
+// deleted file or a memory file); nothing when it says nothing or more than
+// 4096 bytes. For the trace's program name, which any answer will do for.
+std::optional<std::string> ExecutableLink();
+
 // The executable's path in the system's bytes, or nothing when the system
 // cannot name a file that is the one running: a program started from a
 // memory file or one whose file was deleted or replaced since, or a path

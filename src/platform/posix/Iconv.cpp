@@ -16,12 +16,13 @@ namespace {
 
 class Converter {
 public:
-    Converter(const char* from, const char* to) : handle_(iconv_open(to, from))
+    Converter(const char* from, const char* to) : handle_(iconv_open(to, from)) {}
+    ~Converter()
     {
-        if (handle_ == reinterpret_cast<iconv_t>(-1))
-            throw std::runtime_error(std::string("no conversion from ") + from + " to " + to);
+        if (IsOpen())
+            iconv_close(handle_);
     }
-    ~Converter() { iconv_close(handle_); }
+    bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     iconv_t Get() const { return handle_; }
@@ -31,15 +32,18 @@ private:
 };
 
 // Opening a conversion loads its tables, which costs more than most of the
-// conversions themselves; each thread keeps the ones it has opened.
-Converter& ConverterFor(const char* from, const char* to)
+// conversions themselves; each thread keeps the ones it has opened. Null
+// when iconv has no such conversion (that is tried again next time).
+Converter* ConverterFor(const char* from, const char* to)
 {
     thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> open;
     std::unique_ptr<Converter>& converter = open[{from, to}];
-    if (!converter)
+    if (!converter || !converter->IsOpen())
         converter = std::make_unique<Converter>(from, to);
+    if (!converter->IsOpen())
+        return nullptr;
     iconv(converter->Get(), nullptr, nullptr, nullptr, nullptr); // back to the initial state
-    return *converter;
+    return converter.get();
 }
 
 enum class Form { AsciiBased, Utf16, Other };
@@ -95,7 +99,9 @@ struct Character {
 // that cannot be read there counts as one unit of unitSize bytes.
 Character FrontCharacter(const char* from, std::string_view input, std::size_t unitSize)
 {
-    Converter& decoder = ConverterFor(from, "UTF-16LE");
+    Converter* const decoder = ConverterFor(from, "UTF-16LE");
+    if (decoder == nullptr)
+        return {std::min(unitSize, input.size()), 1};
     // Room for one unit, then for a pair: filled exactly, it holds one
     // character (two would not fit where one unit was too little).
     for (std::size_t room : {std::size_t{2}, std::size_t{4}}) {
@@ -104,8 +110,8 @@ Character FrontCharacter(const char* from, std::string_view input, std::size_t u
         std::size_t inLeft = input.size();
         char* out = buffer;
         std::size_t outLeft = room;
-        iconv(decoder.Get(), nullptr, nullptr, nullptr, nullptr);
-        iconv(decoder.Get(), &in, &inLeft, &out, &outLeft);
+        iconv(decoder->Get(), nullptr, nullptr, nullptr, nullptr);
+        iconv(decoder->Get(), &in, &inLeft, &out, &outLeft);
         if (outLeft == 0 && in != input.data())
             return {static_cast<std::size_t>(in - input.data()), room / 2};
     }
@@ -114,12 +120,15 @@ Character FrontCharacter(const char* from, std::string_view input, std::size_t u
 
 } // namespace
 
-std::string ConvertCharset(const char* from, const char* to, std::string_view input, std::size_t unitSize,
-                           std::string_view replacement)
+std::optional<std::string> TryConvertCharset(const char* from, const char* to, std::string_view input,
+                                             std::size_t unitSize, std::string_view replacement)
 {
     if (auto ascii = ConvertAscii(from, to, input))
-        return std::move(*ascii);
-    Converter& converter = ConverterFor(from, to);
+        return ascii;
+    Converter* const found = ConverterFor(from, to);
+    if (found == nullptr)
+        return std::nullopt;
+    Converter& converter = *found;
     std::string output;
     char buffer[256];
     char* in = const_cast<char*>(input.data());
@@ -149,6 +158,15 @@ std::string ConvertCharset(const char* from, const char* to, std::string_view in
     iconv(converter.Get(), nullptr, nullptr, &out, &outLeft);
     output.append(buffer, static_cast<std::size_t>(out - buffer));
     return output;
+}
+
+std::string ConvertCharset(const char* from, const char* to, std::string_view input, std::size_t unitSize,
+                           std::string_view replacement)
+{
+    std::optional<std::string> output = TryConvertCharset(from, to, input, unitSize, replacement);
+    if (!output)
+        throw std::runtime_error(std::string("no conversion from ") + from + " to " + to);
+    return std::move(*output);
 }
 
 } // namespace platform::posix

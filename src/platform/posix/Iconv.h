@@ -1,6 +1,7 @@
 // Conversions between character sets through iconv, for the POSIX half.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,14 @@ namespace platform::posix {
 // cannot be written goes out as the replacement once per UTF-16 unit it
 // makes (twice beyond the first plane), as Windows counts; input that cannot
 // be read, once per input unit (unitSize bytes). Nothing after a bad spot
-// is lost.
+// is lost. Nothing when iconv has no conversion between the two (only text
+// of ASCII alone converts without one, between the ASCII-based charsets and
+// UTF-16LE).
+std::optional<std::string> TryConvertCharset(const char* from, const char* to, std::string_view input,
+                                             std::size_t unitSize, std::string_view replacement);
+
+// TryConvertCharset for a conversion that must exist: throws
+// std::runtime_error when it does not.
 std::string ConvertCharset(const char* from, const char* to, std::string_view input,
                            std::size_t unitSize, std::string_view replacement);
 

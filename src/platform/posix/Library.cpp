@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
 #include "platform/LastError.h"
 #include "platform/posix/ShellFolder.h"
 
@@ -29,14 +30,6 @@ const Export shellFolderExports[] = {
 const BuiltInLibrary builtIns[] = {
     {"shfolder.dll", shellFolderExports, std::size(shellFolderExports)},
 };
-
-bool SameFileName(std::string_view left, std::string_view right)
-{
-    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(),
-                      [&](char a, char b) { return fold(a) == fold(b); });
-}
 
 const BuiltInLibrary* Find(ModuleHandle module)
 {
@@ -63,7 +56,8 @@ ModuleHandle LoadLibraryA(const char* name)
         for (const BuiltInLibrary& library : builtIns) {
             // As on Windows, a name without an extension means a ".dll".
             const std::string_view known(library.file);
-            if (SameFileName(file, known) || SameFileName(file, known.substr(0, known.size() - 4)))
+            if (SameIgnoringAsciiCase(file, known) ||
+                SameIgnoringAsciiCase(file, known.substr(0, known.size() - 4)))
                 return const_cast<BuiltInLibrary*>(&library);
         }
     }

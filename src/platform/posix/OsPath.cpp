@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/LastError.h"
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 #include "platform/posix/OsText.h"
 
 namespace platform::posix {
@@ -45,7 +45,7 @@ std::string FullPath(std::string_view ansiPath)
     std::size_t start = 0;
     bool trailingSeparator = false;
     for (std::size_t i = 0; i <= view.size(); ++i) {
-        if (i < view.size() && IsLeadByte(static_cast<unsigned char>(view[i]))) {
+        if (i < view.size() && CharacterLength(view, i) == 2) {
             ++i;
             continue;
         }

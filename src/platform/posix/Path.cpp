@@ -9,17 +9,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
 
 namespace platform {
 namespace {
-
-bool IsLead(char byte)
-{
-    return IsLeadByte(static_cast<unsigned char>(byte));
-}
 
 void CopyPart(char* out, std::string_view part)
 {
@@ -59,10 +54,8 @@ void _splitpath(const char* path, char* drive, char* folder, char* name, char* e
         text.remove_prefix(2);
     }
     std::size_t nameStart = 0, lastDot = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (IsLead(text[i])) {
-            ++i;
-        } else if (IsPathSeparator(text[i])) {
+    for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
+        if (IsPathSeparator(text[i])) {
             nameStart = i + 1;
             lastDot = std::string_view::npos;
         } else if (text[i] == '.') {
@@ -79,16 +72,12 @@ void _splitpath(const char* path, char* drive, char* folder, char* name, char* e
 
 const char* _mbsrchr(const char* text, unsigned int character)
 {
-    const char* found = nullptr;
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (static_cast<unsigned char>(*p) == character)
-            found = p;
-        if (IsLead(*p) && p[1] != '\0')
-            ++p;
-    }
     if (character == 0)
         return text + std::strlen(text);
-    return found;
+    if (character > 0xFF)
+        return nullptr;
+    const std::size_t found = FindLastCharacter(text, static_cast<char>(character));
+    return found == std::string_view::npos ? nullptr : text + found;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/Text.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/posix/Iconv.h"
 
@@ -29,9 +30,13 @@ std::size_t LengthOf(const WideChar* text, int length)
     return units + 1;
 }
 
+// 0, as a failed conversion is, when iconv has no conversion to give it.
 template <typename Unit>
-int CopyOut(const std::string& bytes, Unit* out, int capacity)
+int CopyOut(const std::optional<std::string>& converted, Unit* out, int capacity)
 {
+    if (!converted)
+        return 0;
+    const std::string& bytes = *converted;
     const std::size_t units = bytes.size() / sizeof(Unit);
     if (units > static_cast<std::size_t>(0x7FFFFFFF))
         return 0;
@@ -54,8 +59,8 @@ int MultiByteToWideChar(const char* text, int length, WideChar* out, int capacit
 {
     if (text == nullptr || length == 0 || capacity < 0)
         return 0;
-    const std::string wide = posix::ConvertCharset(kAnsiCharset, kWideCharset,
-                                                   {text, LengthOf(text, length)}, 1, kWideDefault);
+    const std::optional<std::string> wide =
+        posix::TryConvertCharset(kAnsiCharset, kWideCharset, {text, LengthOf(text, length)}, 1, kWideDefault);
     return CopyOut(wide, out, capacity);
 }
 
@@ -64,7 +69,7 @@ int WideCharToMultiByte(const WideChar* text, int length, char* out, int capacit
     if (text == nullptr || length == 0 || capacity < 0)
         return 0;
     const std::size_t units = LengthOf(text, length);
-    const std::string ansi = posix::ConvertCharset(
+    const std::optional<std::string> ansi = posix::TryConvertCharset(
         kWideCharset, kAnsiCharset, {reinterpret_cast<const char*>(text), units * sizeof(WideChar)},
         sizeof(WideChar), kAnsiDefault);
     return CopyOut(ansi, out, capacity);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/ExecutablePath.h"
+
 namespace platform {
 namespace {
 
@@ -72,11 +74,10 @@ const TraceDestination& Destination()
 // (a trace line is UTF-8, and so are the paths of the systems it runs on).
 std::string ProgramName()
 {
-    char path[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path)
+    const std::optional<std::string> path = posix::ExecutableLink();
+    if (!path)
         return "KestovaLink";
-    std::string_view name(path, static_cast<std::size_t>(length));
+    std::string_view name(*path);
     name.remove_prefix(name.rfind('/') + 1);
     return std::string(name.substr(0, name.rfind('.')));
 }

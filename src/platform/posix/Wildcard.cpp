@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/Text.h"
+#include "platform/AnsiCharacters.h"
 #include "platform/posix/CaseFold.h"
 
 namespace platform::posix {
@@ -21,14 +21,11 @@ std::vector<unsigned> Characters(std::string_view text)
 {
     std::vector<unsigned> characters;
     characters.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = 0; i < text.size(); i += CharacterLength(text, i)) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (IsLeadByte(byte) && i + 1 < text.size()) {
-            characters.push_back(byte * 256u + static_cast<unsigned char>(text[i + 1]));
-            ++i;
-        } else {
-            characters.push_back(byte);
-        }
+        characters.push_back(CharacterLength(text, i) == 2
+                                 ? byte * 256u + static_cast<unsigned char>(text[i + 1])
+                                 : byte);
     }
     return characters;
 }

@@ -3,21 +3,9 @@
 #include "platform/Com.h"
 #include "platform/Manifest.h"
 #include "platform/Resources.h"
+#include "platform/Utf.h"
 
 namespace platform {
-namespace {
-
-std::string Utf8Of(std::wstring_view text)
-{
-    const int size =
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr,
-                          nullptr);
-    return utf8;
-}
-
-} // namespace
 
 std::string DeclaredLibraryPath(const GUID& clsid)
 {
@@ -32,7 +20,7 @@ std::string DeclaredLibraryPath(const GUID& clsid)
     if (length == 0 || length > MAX_PATH)
         return {};
     const std::wstring_view module(path, length);
-    return Utf8Of(module.substr(0, module.find_last_of(L"\\/") + 1)) + *file;
+    return Utf16ToUtf8(module.substr(0, module.find_last_of(L"\\/") + 1)) + *file;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/Utf.h"
+
 namespace platform {
 namespace {
 
@@ -74,12 +76,7 @@ std::string ProgramName()
     std::wstring_view name(path, length);
     name.remove_prefix(name.find_last_of(L"\\/") + 1);
     name = name.substr(0, name.rfind(L'.'));
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string utf8(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), utf8.data(), size, nullptr,
-                          nullptr);
-    return utf8;
+    return Utf16ToUtf8(name);
 }
 
 } // namespace

@@ -135,6 +135,7 @@ TEST(PosixFullPath, ResolvesLexicallyWithinTheLimit)
         {"/a/b\\..\\c", "/a/b\\..\\c"}, // a backslash is part of a name: no step up
         {"/../../x", "/x"},
         {"/a/\x95\x5C/../b", "/a/b"},
+        {"/a/b\x81", "/a/b\x81"}, // a lead byte at the end is a character of its own
         {"/", "/"},
     };
     for (const auto& c : cases) {
