@@ -26,3 +26,14 @@ function(kl_add_test name)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "HOME=${CMAKE_BINARY_DIR}/test-home;XDG_CONFIG_HOME=")
     endif()
 endfunction()
+
+# kl_add_test_library(NAME SOURCES file... [LIBRARIES lib...])
+# A helper that several test programs share, built once. Link-time seams
+# (recording stand-ins of platform calls) are never put in one: they must be
+# object files on the test's own link line to come before the real ones.
+function(kl_add_test_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LIBRARIES")
+    add_library(${name} STATIC ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC ${arg_LIBRARIES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+endfunction()

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
 # Builds every target and runs all their tests. Exits non-zero on any failure.
+# Each target is one CMake workflow preset (configure, build, test: see
+# CMakePresets.json; `cmake --workflow --preset native` runs one by hand);
+# this script adds only what CMake cannot do: installing the dependencies,
+# a display for the Windows boxes, the choice of the win32 tests by whether
+# 32-bit programs run here, the release package and the reproducibility check.
 #   native       Linux over the POSIX platform layer
 #   native-asan  the same under AddressSanitizer and UndefinedBehaviorSanitizer
 #   win32        the product (i686); its Wine tests run where the kernel
@@ -13,7 +18,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-jobs=$(nproc)
 failed=()
 step() { echo; echo "=== $*"; }
 
@@ -38,29 +42,24 @@ can_run_i386() {
     [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
-run_preset() {
-    local preset=$1; shift
-    step "$preset: configure and build"
-    if ! cmake --preset "$preset" >/dev/null || ! cmake --build --preset "$preset" -j "$jobs"; then
-        failed+=("$preset build"); return
-    fi
-    step "$preset: test $*"
-    ctest --preset "$preset" "$@" || failed+=("$preset tests")
+run_workflow() {
+    step "$1: configure, build and test"
+    cmake --workflow --preset "$1" || failed+=("$1")
 }
 
-run_preset native
-run_preset native-asan
+run_workflow native
+run_workflow native-asan
 if can_run_i386; then
-    run_preset win32
+    run_workflow win32
 else
     echo
     echo "=== win32: this kernel does not run 32-bit programs, so 32-bit Wine cannot start;"
-    echo "    the i686 product is built and its files checked here, and the same Windows"
-    echo "    code runs its tests under 64-bit Wine in the win64 preset."
-    run_preset win32 -L host
+    echo "    the i686 product is built and its files checked here (the tests labelled host),"
+    echo "    and the same Windows code runs its tests under 64-bit Wine in the win64 preset."
+    run_workflow win32-host
 fi
-run_preset win64
-run_preset fuzz
+run_workflow win64
+run_workflow fuzz
 
 step "win32: release package"
 if ! cmake --build --preset win32 --target package || ! python3 scripts/check-package.py build/win32; then

@@ -1,4 +1,4 @@
-#include "launcher/WinMain.h"
+#include "platform/Entry.h"
 
 #include <string>
 

@@ -74,7 +74,8 @@ void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, 
         return;
     }
     CreateDirectoryTree(logFolder.c_str());
-    const WrittenLogProperties written = WriteLogPropertiesFile(name, logFolder, {major, minor, build, revision});
+    WrittenLogProperties written;
+    WriteLogProperties(name, logFolder, major, minor, build, revision, &written);
     TraceWritten(written);
     ApplyGeneratedConfiguration(written);
 }

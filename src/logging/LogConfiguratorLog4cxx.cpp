@@ -16,7 +16,7 @@
 
 #include "logging/LogConfigurator.h"
 #include "logging/PropertiesText.h"
-#include "platform/LibraryLocale.h"
+#include "platform/UserCharsetScope.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "platform/Trace.h"

@@ -45,8 +45,9 @@ static std::string EscapeLineBreaks(const std::string& text)
     return escaped;
 }
 
-WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string& logFolder,
-                                            const LogVersion& version)
+std::string WriteLogProperties(const char* name, const std::string& logFolder, std::int32_t major,
+                               std::int32_t minor, std::int32_t build, std::int32_t revision,
+                               WrittenLogProperties* outcome)
 {
     std::setlocale(LC_ALL, "");
 
@@ -61,9 +62,8 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
     std::string dateText;
     FormatDateText(today, DateTextYear | DateTextMonth | DateTextDay, dateText);
 
-    const std::string versionText = VersionText(version);
-    const std::string fileName = std::string(name) + versionText + "Log_" + dateText + ".txt";
-    written.logFilePath = programFolder + fileName;
+    const std::string versionText = VersionText({major, minor, build, revision});
+    const std::string logFile = programFolder + name + versionText + "Log_" + dateText + ".txt";
 
     platform::SharedTextFile file(written.propertiesPath);
     written.opened = file.IsOpen();
@@ -79,15 +79,11 @@ WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string&
     line({"log4j.appender.kAppender = org.apache.log4j.RollingFileAppender"});
     line({"log4j.appender.kAppender.MaxFileSize = 5MB"});
     line({"log4j.appender.kAppender.MaxBackupIndex = 1"});
-    line({"log4j.appender.kAppender.File = ", EscapeLineBreaks(EscapeBackslashes(written.logFilePath))});
+    line({"log4j.appender.kAppender.File = ", EscapeLineBreaks(EscapeBackslashes(logFile))});
     line({"log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout"});
     line({"log4j.appender.kAppender.layout.ConversionPattern = %d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n"});
     written.complete = file.Close();
-    return written;
-}
-
-std::string WriteLogProperties(const char* name, const std::string& logFolder, std::int32_t major,
-                               std::int32_t minor, std::int32_t build, std::int32_t revision)
-{
-    return WriteLogPropertiesFile(name, logFolder, {major, minor, build, revision}).propertiesPath;
+    if (outcome != nullptr)
+        *outcome = written;
+    return written.propertiesPath;
 }

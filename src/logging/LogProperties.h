@@ -17,23 +17,21 @@ std::string VersionText(const LogVersion& version);
 // the second byte of a double-byte character is never one.
 std::string EscapeBackslashes(const std::string& text);
 
+// What a write of the properties file did, for the configuration that reads
+// it back at once: the text can be handed over as it was written when all of
+// it reached the file.
 struct WrittenLogProperties {
     std::string propertiesPath; // LOG_FOLDER\NAME.ini
-    std::string logFilePath;    // the log file the file names, unescaped
     std::string text;           // the seven lines, as written
     bool opened = false;        // whether the file could be opened for writing
     bool complete = false;      // whether the file now holds exactly the text
 };
 
 // Writes LOG_FOLDER\NAME.ini afresh (creating LOG_FOLDER\NAME\ first) and
-// tells where it is, which log file it names, what it says and whether all
-// of it reached the file. Never fails: a file that cannot be written is not
-// there or is short, and something other than a regular file in its place
-// is left alone. Sets the C runtime's locale to the user's default for the
-// rest of the process.
-WrittenLogProperties WriteLogPropertiesFile(const char* name, const std::string& logFolder,
-                                            const LogVersion& version);
-
-// The properties file's path, as WriteLogPropertiesFile writes it.
+// returns its path; outcome, when given, also learns what the file says and whether all of it reached the file. Never fails: a file that
+// cannot be written is not there or is short, and something other than a
+// regular file in its place is left alone. Sets the C runtime's locale to
+// the user's default for the rest of the process.
 std::string WriteLogProperties(const char* name, const std::string& logFolder, std::int32_t major,
-                               std::int32_t minor, std::int32_t build, std::int32_t revision);
+                               std::int32_t minor, std::int32_t build, std::int32_t revision,
+                               WrittenLogProperties* outcome = nullptr);

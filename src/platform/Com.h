@@ -1,11 +1,14 @@
 // COM as the launcher uses it: the types of its binary interface and the few
 // calls it makes. On Windows these are the system's own; elsewhere the POSIX
 // layer provides a stand-in with the same layout and results.
+// The stand-in activates only classes the executable's own manifest declares
+// (no registry), loading "X.so" beside the executable for "X.dll".
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/ErrorCodes.h"
 #include "platform/Text.h"
 
 #if defined(_WIN32)
@@ -22,12 +25,10 @@ namespace platform {
 #if defined(_WIN32)
 using ::BSTR;
 using ::GUID;
-using ::HRESULT;
 using ::IClassFactory;
 using ::IUnknown;
 using RefCount = ULONG;
 #else
-using HRESULT = std::int32_t;
 using RefCount = std::uint32_t;
 // A BSTR points at its first unit; the 32-bit byte length stands just before.
 using BSTR = WideChar*;
@@ -53,21 +54,6 @@ struct IClassFactory : IUnknown {
     virtual HRESULT LockServer(std::int32_t lock) = 0;
 };
 #endif
-
-inline constexpr HRESULT kS_OK = 0;
-inline constexpr HRESULT kS_FALSE = 1;
-inline constexpr HRESULT kE_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-inline constexpr HRESULT kE_POINTER = static_cast<HRESULT>(0x80004003u);
-inline constexpr HRESULT kE_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-inline constexpr HRESULT kE_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-inline constexpr HRESULT kCLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110u);
-inline constexpr HRESULT kCLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
-inline constexpr HRESULT kREGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
-inline constexpr HRESULT kCO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
-inline constexpr HRESULT kRPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
-inline constexpr HRESULT kHRESULT_MOD_NOT_FOUND = static_cast<HRESULT>(0x8007007Eu);
-inline constexpr HRESULT kHRESULT_PROC_NOT_FOUND = static_cast<HRESULT>(0x8007007Fu);
-inline constexpr HRESULT kHRESULT_BAD_EXE_FORMAT = static_cast<HRESULT>(0x800700C1u);
 
 inline constexpr std::uint32_t kCOINIT_MULTITHREADED = 0;
 inline constexpr std::uint32_t kCOINIT_APARTMENTTHREADED = 2;

@@ -1,4 +1,6 @@
-// The shape of the program entry on each system.
+// The program entry: its shape on each system, and its declaration. The
+// program defines it; Windows' start-up calls it, and the POSIX half's
+// main() (posix/Main.cpp) hands over to it.
 #pragma once
 
 #if defined(_WIN32)
@@ -13,3 +15,8 @@ namespace platform {
 using InstanceHandle = void*;
 }
 #endif
+
+// The command-line argument is ignored: the whole command line, program
+// path included, comes from the process itself.
+int KL_WINAPI WinMain(platform::InstanceHandle instance, platform::InstanceHandle previous,
+                      char* commandLineArgument, int showState);

@@ -1,4 +1,6 @@
 // Loading a system library at run time and calling into it.
+// The POSIX half loads nothing from disk: only the libraries the program asks
+// for by name ("shfolder.dll") are built into it, and any other name fails.
 #pragma once
 
 namespace platform {

@@ -1,4 +1,6 @@
 // The running process: its command line and its executable.
+// POSIX has no command-line string: the POSIX half rebuilds it from the
+// argument vector, quoted the way Windows' parser reads it back.
 #pragma once
 
 #include <cstdint>

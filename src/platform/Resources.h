@@ -1,4 +1,6 @@
 // Read access to the running executable's own resources.
+// The POSIX half reads them from the compiled .res image linked into the
+// executable, in the language order of the Japanese system.
 #pragma once
 
 #include <cstddef>

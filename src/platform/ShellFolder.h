@@ -1,4 +1,6 @@
 // The shell's folder lookup, as "shfolder.dll" exports it.
+// The POSIX half answers from the desktop's XDG user directories
+// (user-dirs.dirs under the home folder) instead of the shell's own.
 #pragma once
 
 #include <cstdint>

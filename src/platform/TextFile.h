@@ -23,7 +23,9 @@ public:
     // regular file of that very name is written, never through a link:
     // anything else in its place (a link, a folder, a FIFO, a device, a file
     // with a second name) leaves the object failed, as does a file that
-    // cannot be opened; writes then do nothing.
+    // cannot be opened; writes then do nothing. The POSIX half does not
+    // empty an existing file but writes over it and cuts it to length at
+    // Close, which ends in the same bytes.
     explicit SharedTextFile(const std::string& path);
     // Closes the file when Close has not.
     ~SharedTextFile();

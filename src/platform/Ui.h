@@ -1,4 +1,6 @@
 // The one piece of user interface the launcher has: a message box.
+// POSIX has no box: the text is one line on standard error, and the call
+// returns at once as if OK had been pressed.
 #pragma once
 
 #include <cstdint>

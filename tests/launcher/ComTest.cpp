@@ -5,7 +5,7 @@
 
 #include "launcher/AppRun.h"
 #include "launcher/Recorder.h"
-#include "launcher/WinMain.h"
+#include "platform/Entry.h"
 #include "platform/Com.h"
 #include "support/TestEnvironment.h"
 

@@ -6,7 +6,7 @@
 #include "launcher/AppRun.h"
 #include "launcher/Recorder.h"
 #include "launcher/RunApplication.h"
-#include "launcher/WinMain.h"
+#include "platform/Entry.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
 #include "support/Utf16.h"

@@ -80,6 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lead byte at the very end has no trail byte to protect.
                       EscapeCase{"a\x95", "a\x95"}, EscapeCase{"\\\x95", "\\\\\x95"}));
 
+// A write with all that it tells about itself.
+WrittenLogProperties Written(const char* name, const std::string& logFolder, const LogVersion& version)
+{
+    WrittenLogProperties written;
+    WriteLogProperties(name, logFolder, version.major, version.minor, version.build, version.revision, &written);
+    return written;
+}
+
 class PropertiesFile : public ::testing::Test {
 protected:
     testsupport::TemporaryFolder home;
@@ -93,10 +101,9 @@ protected:
 
 TEST_F(PropertiesFile, HoldsTheSevenLinesAndCreatesTheProgramFolder)
 {
-    const WrittenLogProperties written = WriteLogPropertiesFile("Link", logFolder, {1, 0, 0, 0});
+    const WrittenLogProperties written = Written("Link", logFolder, {1, 0, 0, 0});
     EXPECT_EQ(written.propertiesPath, logFolder + kSep + "Link.ini");
     const std::string programFolder = logFolder + kSep + "Link" + kSep;
-    EXPECT_EQ(written.logFilePath, programFolder + "Link.1.0.0Log_20240315.txt");
     EXPECT_TRUE(fs::is_directory(home.Path() / "SystemLog" / "Link"));
     EXPECT_EQ(testsupport::ReadFile(written.propertiesPath),
               ExpectedFile(EscapeBackslashes(programFolder), "Link.1.0.0Log_20240315.txt"));
@@ -109,7 +116,7 @@ TEST_F(PropertiesFile, HoldsTheSevenLinesAndCreatesTheProgramFolder)
 TEST_F(PropertiesFile, DateHasFourDigitYearAndTwoDigitMonthAndDay)
 {
     SetFakeToday(2025, 1, 5);
-    const WrittenLogProperties written = WriteLogPropertiesFile("Link", logFolder, {1, 0, 0, 5});
+    const WrittenLogProperties written = Written("Link", logFolder, {1, 0, 0, 5});
     EXPECT_NE(testsupport::ReadFile(written.propertiesPath).find("Link.1.0.0.5Log_20250105.txt\r\n"),
               std::string::npos);
 }
@@ -124,7 +131,7 @@ TEST_F(PropertiesFile, NameIsWrittenAsGivenAndTheOldFileIsReplaced)
         std::fclose(old);
     }
     SetFakeToday(1999, 12, 31);
-    WriteLogPropertiesFile("MixedCase", logFolder, {2, 1, 0, 0});
+    Written("MixedCase", logFolder, {2, 1, 0, 0});
     const std::string programFolder = logFolder + kSep + "MixedCase" + kSep;
     EXPECT_EQ(testsupport::ReadFile(path),
               ExpectedFile(EscapeBackslashes(programFolder), "MixedCase.2.1.0Log_19991231.txt"));
@@ -137,7 +144,7 @@ TEST_F(PropertiesFile, FileThatCannotBeOpenedStillGivesItsPath)
     EXPECT_NO_THROW(path = WriteLogProperties("Blocked", logFolder, 1, 0, 0, 0));
     EXPECT_EQ(path, logFolder + kSep + "Blocked.ini");
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(WriteLogPropertiesFile("Blocked", logFolder, {1, 0, 0, 0}).complete);
+    EXPECT_FALSE(Written("Blocked", logFolder, {1, 0, 0, 0}).complete);
 }
 
 } // namespace

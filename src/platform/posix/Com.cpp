@@ -18,8 +18,6 @@
 namespace platform {
 namespace {
 
-constexpr HRESULT kCO_E_ERRORINDLL = static_cast<HRESULT>(0x800401F9u);
-
 struct Apartment {
     unsigned entries = 0;
     std::uint32_t model = 0;

@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "launcher/WinMain.h"
+#include "platform/Entry.h"
 #include "platform/Process.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/ErrorCodes.h"
 #include "platform/Path.h"
 #include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
@@ -17,14 +18,6 @@
 namespace platform::posix {
 namespace {
 
-constexpr ShellResult kS_OK = 0;
-constexpr ShellResult kE_FAIL = static_cast<ShellResult>(0x80004005);
-constexpr ShellResult kE_INVALIDARG = static_cast<ShellResult>(0x80070057);
-// HRESULT_FROM_WIN32 of ERROR_FILE_NOT_FOUND, ERROR_ACCESS_DENIED,
-// ERROR_FILENAME_EXCED_RANGE.
-constexpr ShellResult kNotFound = static_cast<ShellResult>(0x80070002);
-constexpr ShellResult kAccessDenied = static_cast<ShellResult>(0x80070005);
-constexpr ShellResult kTooLong = static_cast<ShellResult>(0x800700CE);
 constexpr int kCSIDL_FLAG_MASK = 0xFF00;
 
 std::string HomeFolder()
@@ -100,16 +93,16 @@ ShellResult SHGetFolderPathA(void*, int folder, void*, unsigned long flags, char
 
     if (!IsFolder(documents)) {
         if ((folder & kCSIDL_FLAG_CREATE) == 0)
-            return kNotFound;
+            return kHRESULT_FILE_NOT_FOUND;
         if (!CreateWithParents(documents))
-            return kAccessDenied;
+            return kHRESULT_ACCESS_DENIED;
     }
     // A path that code page 932 cannot hold would name another folder.
     const std::string ansi = AnsiFromOs(documents);
     if (AnsiToOs(ansi) != documents)
         return kE_FAIL;
     if (ansi.size() >= kMAX_PATH)
-        return kTooLong;
+        return kHRESULT_FILENAME_EXCED_RANGE;
     std::memcpy(path, ansi.c_str(), ansi.size() + 1);
     return kS_OK;
 }

@@ -1,6 +1,10 @@
 #include "platform/Com.h"
 
+#include <type_traits>
+
 namespace platform {
+
+static_assert(std::is_same_v<HRESULT, ::HRESULT>, "platform::HRESULT is the system's type");
 
 HRESULT CoInitialize()
 {

@@ -1,4 +1,4 @@
-#include "platform/LibraryLocale.h"
+#include "platform/UserCharsetScope.h"
 
 #include <langinfo.h>
 #include <locale.h>
