@@ -1,6 +1,6 @@
 // Directory search with the results of Windows: the whole listing is read
-// at the start, matched with the Windows wildcard rules, described in the
-// order the system lists it and walked in a fixed order.
+// at the start, matched with the Windows wildcard rules and walked in a
+// fixed order; each entry is described when it is fetched.
 #include "platform/FileSearch.h"
 
 #include <algorithm>
@@ -30,23 +30,10 @@ constexpr std::uint32_t kIO_REPARSE_TAG_SYMLINK = 0xA000000C;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochDifference = 11644473600;
 
-constexpr std::uint32_t kNotDescribed = 0xFFFFFFFF;
-
 // One entry of a listing: where its names stand in the search's buffers.
 struct Entry {
     std::uint32_t name, nameLength;     // code page 932, in names
     std::uint32_t osName, osNameLength; // system bytes, in osNames
-    std::uint32_t status = kNotDescribed; // in statuses, when read at the listing
-};
-
-struct Status {
-    bool isDirectory = false;
-    bool isLink = false;
-    bool ownerMayWrite = true;
-    // The size as the record holds it, in two words: kept per entry of a
-    // listing, four bytes less than one number.
-    std::uint32_t sizeHigh = 0, sizeLow = 0;
-    FileTime creation{}, access{}, write{};
 };
 
 // An open descriptor of the folder searched, closed with the search.
@@ -84,10 +71,6 @@ struct Search {
     // not kept twice.
     std::string names, osNames;
     std::vector<Entry> entries; // in walk order
-    // What the listing read of each entry: like Windows, whose listing
-    // carries each entry's description, the entries are read while listed,
-    // in the system's order, and fetching only copies.
-    std::vector<Status> statuses;
     std::size_t next = 0;
 
     std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.name, entry.nameLength); }
@@ -97,7 +80,7 @@ struct Search {
     }
     void Add(std::string_view name, std::string_view osName)
     {
-        Entry entry{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), 0, 0, kNotDescribed};
+        Entry entry{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), 0, 0};
         names.append(name).push_back('\0');
         if (osName != name) {
             entry.osName = static_cast<std::uint32_t>(osNames.size());
@@ -135,6 +118,14 @@ FileTime ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds)
     return {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
 }
 
+struct Status {
+    bool isDirectory = false;
+    bool isLink = false;
+    bool ownerMayWrite = true;
+    std::uint64_t size = 0;
+    FileTime creation{}, access{}, write{};
+};
+
 // The entry itself first (to see a link), then what a link points to.
 bool ReadStatus(const Search& search, const char* osName, Status& status)
 {
@@ -154,9 +145,7 @@ bool ReadStatus(const Search& search, const char* osName, Status& status)
     }
     status.isDirectory = S_ISDIR(info.stx_mode);
     status.ownerMayWrite = (info.stx_mode & S_IWUSR) != 0;
-    const std::uint64_t size = status.isDirectory ? 0 : info.stx_size;
-    status.sizeHigh = static_cast<std::uint32_t>(size >> 32);
-    status.sizeLow = static_cast<std::uint32_t>(size);
+    status.size = status.isDirectory ? 0 : info.stx_size;
     // Creation time: the birth time where the file system keeps one, else
     // the last status change, the nearest the system offers.
     const struct statx_timestamp& created =
@@ -174,10 +163,9 @@ bool Describe(const Search& search, const Entry& entry, FindData* data)
     const std::string_view name = search.Name(entry);
     if (name.size() >= sizeof data->cFileName)
         return false;
-    Status read;
-    if (entry.status == kNotDescribed && !ReadStatus(search, search.OsName(entry), read))
+    Status status;
+    if (!ReadStatus(search, search.OsName(entry), status))
         return false;
-    const Status& status = entry.status == kNotDescribed ? read : search.statuses[entry.status];
     std::memset(data, 0, sizeof *data);
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
     if (!status.isDirectory && !status.ownerMayWrite)
@@ -192,8 +180,8 @@ bool Describe(const Search& search, const Entry& entry, FindData* data)
     data->ftCreationTime = status.creation;
     data->ftLastAccessTime = status.access;
     data->ftLastWriteTime = status.write;
-    data->nFileSizeHigh = status.sizeHigh;
-    data->nFileSizeLow = status.sizeLow;
+    data->nFileSizeHigh = static_cast<std::uint32_t>(status.size >> 32);
+    data->nFileSizeLow = static_cast<std::uint32_t>(status.size);
     std::memcpy(data->cFileName, name.data(), name.size() + 1); // the terminator follows it
     return true;
 }
@@ -263,29 +251,11 @@ void SortInWalkOrder(Search& search)
                               .compare(allKeys.substr(rightEntry.name, rightEntry.nameLength));
         return order != 0 ? order < 0 : search.Name(leftEntry) < search.Name(rightEntry);
     });
-    // What the walk reads is laid out in its order, so that fetching goes
-    // through memory front to back instead of missing the cache per entry.
     std::vector<Entry> sorted;
     sorted.reserve(search.entries.size());
-    std::vector<Status> statuses;
-    statuses.reserve(search.statuses.size());
-    std::string names;
-    names.reserve(search.names.size());
-    for (const SortItem& item : items) {
-        Entry entry = search.entries[item.index];
-        const std::string_view name = search.Name(entry);
-        entry.name = static_cast<std::uint32_t>(names.size());
-        names.append(name).push_back('\0');
-        if (entry.status != kNotDescribed) {
-            const std::uint32_t position = static_cast<std::uint32_t>(statuses.size());
-            statuses.push_back(search.statuses[entry.status]);
-            entry.status = position;
-        }
-        sorted.push_back(entry);
-    }
+    for (const SortItem& item : items)
+        sorted.push_back(search.entries[item.index]);
     search.entries.swap(sorted);
-    search.statuses.swap(statuses);
-    search.names.swap(names);
 }
 
 // The position after the last separator that is not a trail byte.
@@ -319,28 +289,15 @@ bool List(Search& search, const std::string& pattern)
         return false;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
-    // Each match is described as it is listed; one that has gone by then
-    // (or whose name does not fit the record) is left out, as it would be
-    // when fetched.
-    const auto add = [&search](std::string_view name, const char* osName) {
-        if (name.size() >= sizeof FindData{}.cFileName)
-            return;
-        Status status;
-        if (!ReadStatus(search, osName, status))
-            return;
-        search.Add(name, osName);
-        search.entries.back().status = static_cast<std::uint32_t>(search.statuses.size());
-        search.statuses.push_back(status);
-    };
     while (const dirent* entry = readdir(folder)) {
         const std::string_view osName(entry->d_name);
         // ASCII is the same in every charset: no conversion.
         const bool ascii = std::all_of(osName.begin(), osName.end(), [](char c) { return (c & 0x80) == 0; });
         if (ascii) {
             if (posix::MatchesWildcard(pattern, osName))
-                add(osName, entry->d_name);
+                search.Add(osName, osName);
         } else if (const std::string name = posix::AnsiFromOs(osName); posix::MatchesWildcard(pattern, name)) {
-            add(name, entry->d_name);
+            search.Add(name, osName);
         }
     }
     SortInWalkOrder(search);
