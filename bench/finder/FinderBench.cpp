@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <benchmark/benchmark.h>
@@ -21,9 +22,42 @@ const FinderFolder& Folder()
     return folder;
 }
 
+// Processor time of this thread in user and system mode, in milliseconds:
+// on a shared machine the wall time includes waiting for a core.
+struct CpuTime {
+    double user = 0, system = 0;
+};
+
+CpuTime ThreadCpuTime()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return {ms(usage.ru_utime), ms(usage.ru_stime)};
+}
+
+// Reports the user and system time per walk beside the benchmark's own.
+class CpuSplit {
+public:
+    explicit CpuSplit(benchmark::State& state) : state_(state), start_(ThreadCpuTime()) {}
+    ~CpuSplit()
+    {
+        const CpuTime end = ThreadCpuTime();
+        state_.counters["user_ms"] = benchmark::Counter(end.user - start_.user, benchmark::Counter::kAvgIterations);
+        state_.counters["sys_ms"] = benchmark::Counter(end.system - start_.system, benchmark::Counter::kAvgIterations);
+    }
+    CpuSplit(const CpuSplit&) = delete;
+    CpuSplit& operator=(const CpuSplit&) = delete;
+
+private:
+    benchmark::State& state_;
+    CpuTime start_;
+};
+
 void RawWalk(benchmark::State& state)
 {
     const std::string folder = Folder().Path();
+    const CpuSplit split(state);
     for (auto _ : state) {
         std::size_t entries = 0;
         std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(folder.c_str()), closedir);
@@ -41,6 +75,7 @@ void RawWalk(benchmark::State& state)
 void FileFindWalk(benchmark::State& state)
 {
     const std::string pattern = Folder().Path() + "/*";
+    const CpuSplit split(state);
     for (auto _ : state) {
         if (WalkWithFinder(pattern) != kFiles + 2)
             state.SkipWithError("the finder did not walk the whole folder");
