@@ -25,8 +25,8 @@ std::string Unescaped(std::string_view value)
         // The longest reference read is "&#x" and eight digits and ";":
         // looking no further keeps a run of '&' without ';' from being
         // searched to its end each time.
-        const std::size_t near = value[i] == '&' ? value.substr(i, 12).find(';') : std::string_view::npos;
-        const std::size_t end = near == std::string_view::npos ? near : i + near;
+        const std::size_t semicolon = value[i] == '&' ? value.substr(i, 12).find(';') : std::string_view::npos;
+        const std::size_t end = semicolon == std::string_view::npos ? semicolon : i + semicolon;
         if (end == std::string_view::npos) {
             text += value[i];
             continue;
