@@ -1,6 +1,22 @@
-#include "platform/Trace.h"
+#include "platform/TraceDestination.h"
 
 namespace platform {
+
+bool TraceIsOn()
+{
+    return trace::DestinationIsOpen();
+}
+
+void TraceLine(std::string_view text)
+{
+    if (!trace::DestinationIsOpen())
+        return;
+    static const std::string prefix = trace::ExecutableName() + ": ";
+    std::string line;
+    line.reserve(prefix.size() + text.size() + trace::kLineEnd.size());
+    line.append(prefix).append(text).append(trace::kLineEnd);
+    trace::WriteToDestination(line);
+}
 
 std::string HexCode(std::uint32_t code)
 {

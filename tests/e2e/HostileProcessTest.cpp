@@ -99,12 +99,7 @@ void PlaceLogFile(const fs::path& home, LogFile kind)
         return;
     const fs::path folder = home / "Documents" / "Kestova" / "SystemLog" / e2e::kProgram;
     fs::create_directories(folder);
-    const std::time_t now = std::time(nullptr);
-    for (const std::time_t day : {now - 86400, now, now + 86400}) {
-        std::tm local{};
-        localtime_r(&day, &local);
-        char date[16];
-        std::strftime(date, sizeof date, "%Y%m%d", &local);
+    for (const std::string& date : testsupport::DatesAroundToday()) {
         const fs::path file = folder / (std::string(e2e::kProgram) + ".1.0.0Log_" + date + ".txt");
         if (kind == LogFile::Fifo)
             ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);

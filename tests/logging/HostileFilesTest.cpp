@@ -297,14 +297,8 @@ const HostileCase kHostileCases[] = {
          const fs::path folder = t.logFolder / "KestovaLink";
          fs::create_directories(folder);
          const fs::path target = t.PrivateFile();
-         const std::time_t now = std::time(nullptr);
-         for (const std::time_t day : {now - 86400, now, now + 86400}) {
-             std::tm local{};
-             localtime_r(&day, &local);
-             char date[16];
-             std::strftime(date, sizeof date, "%Y%m%d", &local);
-             fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + std::string(date) + ".txt"));
-         }
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const HostileFiles&) {}},
     {"WritingBeyondTheFileSizeLimit", [](HostileFiles&) {},

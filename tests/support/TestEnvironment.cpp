@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -62,6 +63,24 @@ TemporaryFolder::~TemporaryFolder()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::vector<std::string> DatesAroundToday()
+{
+    std::vector<std::string> dates;
+    const std::time_t now = std::time(nullptr);
+    for (const std::time_t day : {now - 86400, now, now + 86400}) {
+        std::tm local{};
+#if defined(_WIN32)
+        localtime_s(&local, &day);
+#else
+        localtime_r(&day, &local);
+#endif
+        char date[16];
+        std::strftime(date, sizeof date, "%Y%m%d", &local);
+        dates.emplace_back(date);
+    }
+    return dates;
 }
 
 std::string ReadFile(const std::filesystem::path& path)

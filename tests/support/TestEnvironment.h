@@ -30,6 +30,10 @@ private:
 
 std::string ReadFile(const std::filesystem::path& path);
 
+// Yesterday's, today's and tomorrow's local dates as YYYYMMDD: the dates a
+// start's log file may be named for, should it run across midnight.
+std::vector<std::string> DatesAroundToday();
+
 // The lines of a text whose lines end in CR LF; a last line without its
 // end is marked "<no CR LF>".
 std::vector<std::string> LinesOf(const std::string& text);

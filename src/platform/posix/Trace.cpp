@@ -1,4 +1,4 @@
-#include "platform/Trace.h"
+#include "platform/TraceDestination.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -84,21 +84,23 @@ std::string ProgramName()
 
 } // namespace
 
-bool TraceIsOn()
+namespace trace {
+
+bool DestinationIsOpen()
 {
     return Destination().IsOpen();
 }
 
-void TraceLine(std::string_view text)
+void WriteToDestination(std::string_view bytes)
 {
-    const TraceDestination& destination = Destination();
-    if (!destination.IsOpen())
-        return;
-    static const std::string prefix = ProgramName() + ": ";
-    std::string line;
-    line.reserve(prefix.size() + text.size() + 1);
-    line.append(prefix).append(text) += '\n';
-    destination.Write(line);
+    Destination().Write(bytes);
 }
+
+std::string ExecutableName()
+{
+    return ProgramName();
+}
+
+} // namespace trace
 
 } // namespace platform
