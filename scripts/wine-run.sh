@@ -12,7 +12,7 @@ bindir=$(cd "$(dirname "$program")" && pwd)
 pe_offset=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
 machine=$(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ')
 case "$machine" in
-    14c)  arch=win32; loader=/usr/lib/wine/wine ;;
+    014c|14c) arch=win32; loader=/usr/lib/wine/wine ;;
     8664) arch=win64; loader=/usr/lib/wine/wine64 ;;
     *) echo "wine-run: $program is not an i386 or x86-64 PE file" >&2; exit 125 ;;
 esac

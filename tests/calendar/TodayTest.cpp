@@ -13,9 +13,17 @@
 namespace {
 
 // The C library's own view of a time, for comparison.
-DateParts LibraryDateOf(std::time_t time)
+// The C library's local date. On Windows its 64-bit call: the 32-bit
+// runtime's time_t has 32 bits, so it holds no time past 2038.
+DateParts LibraryDateOf(std::int64_t time)
 {
-    const std::tm* local = std::localtime(&time);
+#if defined(_WIN32)
+    const __time64_t wide = time;
+    const std::tm* local = _localtime64(&wide);
+#else
+    const std::time_t narrow = static_cast<std::time_t>(time);
+    const std::tm* local = std::localtime(&narrow);
+#endif
     if (local == nullptr)
         return {0, 0, 0};
     return {local->tm_year + 1900, local->tm_mon + 1, local->tm_mday};
@@ -62,7 +70,7 @@ TEST(TodayTest, FixedTimesGiveTheLibrarysLocalDate)
                               std::int64_t{1765411200}, std::int64_t{4102444800}}) {
         DateParts parts{};
         parts.SetFromTime(time);
-        EXPECT_TRUE(parts == LibraryDateOf(static_cast<std::time_t>(time))) << time;
+        EXPECT_TRUE(parts == LibraryDateOf(time)) << time;
         EXPECT_TRUE(CalendarDate::IsValidDate(parts.year, parts.month, parts.day)) << time;
     }
 }
