@@ -172,9 +172,17 @@ LaunchResult Launch(const LaunchRequest& request)
         startup.hStdError = errorWrite;
     }
     const std::wstring folder = request.workingFolder.wstring();
-    const BOOL created = CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr,
-                                        request.captureError, 0, nullptr, folder.empty() ? nullptr : folder.c_str(),
-                                        &startup, &process);
+    // A start that fails is tried twice more: under Wine one start failed
+    // once in the middle of a full run and never when repeated. A start the
+    // system refuses for good is refused each time.
+    BOOL created = FALSE;
+    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        created = CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr,
+                                 request.captureError, 0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
+                                 &process);
+    }
     if (errorWrite != nullptr)
         CloseHandle(errorWrite);
     // Read on a thread of its own, so a child that fills the pipe still ends;
