@@ -35,12 +35,8 @@ unsigned UpperCase(unsigned character)
     return character;
 }
 
-void AppendUpperCaseKey(std::string& keys, std::string_view name)
+void WriteUpperCaseKey(std::string_view name, char* key)
 {
-    // The key is as long as the name: written in place.
-    const std::size_t start = keys.size();
-    keys.resize(start + name.size());
-    char* key = keys.data() + start;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto byte = static_cast<unsigned char>(name[i]);
         // Code page 932 has no lead byte below 0x80: ASCII goes the short way.
@@ -54,6 +50,13 @@ void AppendUpperCaseKey(std::string& keys, std::string_view name)
             key[i] = static_cast<char>(UpperCase(byte));
         }
     }
+}
+
+void AppendUpperCaseKey(std::string& keys, std::string_view name)
+{
+    const std::size_t start = keys.size();
+    keys.resize(start + name.size());
+    WriteUpperCaseKey(name, keys.data() + start);
 }
 
 } // namespace platform::posix

@@ -12,9 +12,11 @@ namespace platform::posix {
 // Roman numerals (both byte forms of a numeral fold to one).
 unsigned UpperCase(unsigned character);
 
-// Appends the name with every character in its upper-case form to keys,
-// double-byte characters kept whole: names compare without regard to case
-// by comparing their keys.
+// The name with every character in its upper-case form, double-byte
+// characters kept whole: names compare without regard to case by comparing
+// their keys. A key is as long as its name; key holds name.size() bytes.
+void WriteUpperCaseKey(std::string_view name, char* key);
+// The same, appended to keys.
 void AppendUpperCaseKey(std::string& keys, std::string_view name);
 
 } // namespace platform::posix

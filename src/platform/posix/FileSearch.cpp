@@ -18,7 +18,7 @@
 
 #include "platform/LastError.h"
 #include "platform/Text.h"
-#include "platform/posix/CaseFold.h"
+#include "platform/posix/ListingOrder.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/Wildcard.h"
@@ -29,12 +29,11 @@ namespace {
 constexpr std::uint32_t kIO_REPARSE_TAG_SYMLINK = 0xA000000C;
 // Seconds from 1601-01-01 to 1970-01-01.
 constexpr std::int64_t kEpochDifference = 11644473600;
-
-// One entry of a listing: where its names stand in the search's buffers.
-struct Entry {
-    std::uint32_t name, nameLength;     // code page 932, in names
-    std::uint32_t osName, osNameLength; // system bytes, in osNames
-};
+// The longest system name a listing keeps (a name the system itself could
+// not hold), and how far its buffer may grow before entries can no longer
+// point into it.
+constexpr std::size_t kMaxNameBytes = 0xFFFF;
+constexpr std::size_t kMaxListingBytes = 0xFFFFFFFFu - 2 * (kMaxNameBytes + 1);
 
 // An open descriptor of the folder searched, closed with the search.
 class FolderDescriptor {
@@ -69,25 +68,33 @@ struct Search {
     // of many entries costs a few large blocks rather than one string per
     // entry. A system name that is ASCII is its code page 932 name and is
     // not kept twice.
-    std::string names, osNames;
-    std::vector<Entry> entries; // in walk order
+    std::string names;
+    std::vector<posix::ListedEntry> entries; // in walk order once sorted
     std::size_t next = 0;
 
-    std::string_view Name(const Entry& entry) const { return std::string_view(names).substr(entry.name, entry.nameLength); }
-    const char* OsName(const Entry& entry) const
+    std::string_view Name(const posix::ListedEntry& entry) const
     {
-        return entry.osNameLength == 0 ? names.c_str() + entry.name : osNames.c_str() + entry.osName;
+        return std::string_view(names).substr(entry.name, entry.nameLength);
     }
-    void Add(std::string_view name, std::string_view osName)
+    const char* OsName(const posix::ListedEntry& entry) const
     {
-        Entry entry{static_cast<std::uint32_t>(names.size()), static_cast<std::uint32_t>(name.size()), 0, 0};
+        return names.c_str() + entry.name + (entry.osNameLength == 0 ? 0 : entry.nameLength + 1u);
+    }
+    // False when the listing has grown past what an entry can point into.
+    bool Add(std::string_view name, std::string_view osName)
+    {
+        // Such a name fits no record: the entry would be passed over anyway.
+        if (name.size() >= sizeof(FindData::cFileName) || osName.size() > kMaxNameBytes)
+            return true;
+        if (names.size() > kMaxListingBytes)
+            return false;
+        const auto offset = static_cast<std::uint32_t>(names.size());
         names.append(name).push_back('\0');
-        if (osName != name) {
-            entry.osName = static_cast<std::uint32_t>(osNames.size());
-            entry.osNameLength = static_cast<std::uint32_t>(osName.size());
-            osNames.append(osName).push_back('\0');
-        }
-        entries.push_back(entry);
+        const bool same = osName == name;
+        if (!same)
+            names.append(osName).push_back('\0');
+        entries.push_back(posix::MakeListedEntry(name, offset, static_cast<std::uint16_t>(same ? 0 : osName.size())));
+        return true;
     }
 };
 
@@ -158,11 +165,9 @@ bool ReadStatus(const Search& search, const char* osName, Status& status)
 
 // Fills the record for one entry; false when it has gone since the listing
 // or its name does not fit the record.
-bool Describe(const Search& search, const Entry& entry, FindData* data)
+bool Describe(const Search& search, const posix::ListedEntry& entry, FindData* data)
 {
     const std::string_view name = search.Name(entry);
-    if (name.size() >= sizeof data->cFileName)
-        return false;
     Status status;
     if (!ReadStatus(search, search.OsName(entry), status))
         return false;
@@ -186,76 +191,23 @@ bool Describe(const Search& search, const Entry& entry, FindData* data)
     return true;
 }
 
+// Each fetch asks the system about one entry, and the system's work pushes
+// the listing out of the processor's caches: the entries a few fetches
+// ahead, and their names, are asked for early so that they are there.
+// (Kept in this function: GCC drops a call to a function that does nothing
+// but prefetch.)
 bool FetchNext(Search& search, FindData* data)
 {
+    constexpr std::size_t kEntriesAhead = 8, kNamesAhead = 2;
     while (search.next < search.entries.size()) {
+        if (search.next + kEntriesAhead < search.entries.size())
+            __builtin_prefetch(&search.entries[search.next + kEntriesAhead]);
+        if (search.next + kNamesAhead < search.entries.size())
+            __builtin_prefetch(search.OsName(search.entries[search.next + kNamesAhead]));
         if (Describe(search, search.entries[search.next++], data))
             return true;
     }
     return false;
-}
-
-// The first eight bytes of text from start as one number, most significant
-// first, zeros past its end: numbers compare as the bytes do (names hold no
-// zero byte).
-std::uint64_t Prefix(std::string_view text, std::size_t start)
-{
-    std::uint64_t value = 0;
-    if (start + 8 <= text.size()) {
-        for (std::size_t i = start; i < start + 8; ++i)
-            value = value << 8 | static_cast<unsigned char>(text[i]);
-        return value;
-    }
-    for (std::size_t i = start; i < start + 8; ++i)
-        value = value << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-    return value;
-}
-
-struct SortItem {
-    std::uint64_t high, low; // the key's first sixteen bytes
-    std::uint32_t index;     // of the entry
-};
-
-// Windows lists "." and ".." first, the rest in the order of their names
-// compared without regard to case, which is near what NTFS gives; names
-// equal but for case by their bytes. Each name is folded once, into a key
-// as long as the name, and the sort compares the keys' first sixteen bytes
-// as two numbers, the rest only on a tie.
-void SortInWalkOrder(Search& search)
-{
-    // Keys stand at the same offsets as the names, terminated alike.
-    std::string keys;
-    keys.reserve(search.names.size());
-    std::vector<SortItem> items;
-    items.reserve(search.entries.size());
-    for (std::uint32_t index = 0; index < search.entries.size(); ++index) {
-        const std::string_view name = search.Name(search.entries[index]);
-        posix::AppendUpperCaseKey(keys, name);
-        keys.push_back('\0');
-        const std::string_view key = std::string_view(keys).substr(search.entries[index].name, name.size());
-        // "." and ".." as 0 and 0, 0 and 1: before every name.
-        if (IsDotName(name))
-            items.push_back({0, name.size() - 1, index});
-        else
-            items.push_back({Prefix(key, 0), Prefix(key, 8), index});
-    }
-    const std::string_view allKeys(keys);
-    std::sort(items.begin(), items.end(), [&](const SortItem& left, const SortItem& right) {
-        if (left.high != right.high)
-            return left.high < right.high;
-        if (left.low != right.low)
-            return left.low < right.low;
-        const Entry& leftEntry = search.entries[left.index];
-        const Entry& rightEntry = search.entries[right.index];
-        const int order = allKeys.substr(leftEntry.name, leftEntry.nameLength)
-                              .compare(allKeys.substr(rightEntry.name, rightEntry.nameLength));
-        return order != 0 ? order < 0 : search.Name(leftEntry) < search.Name(rightEntry);
-    });
-    std::vector<Entry> sorted;
-    sorted.reserve(search.entries.size());
-    for (const SortItem& item : items)
-        sorted.push_back(search.entries[item.index]);
-    search.entries.swap(sorted);
 }
 
 // The position after the last separator that is not a trail byte.
@@ -276,6 +228,21 @@ bool HasWildcard(std::string_view name)
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
+// A folder's size in bytes is near what its names take on most file
+// systems (some count less, such as tmpfs's 20 bytes an entry). Room for
+// that much is set aside at once, so that a large listing is not copied
+// again and again as it grows; the system backs only the part used.
+void ReserveForListing(Search& search, int folder)
+{
+    constexpr std::uint64_t kMostBytes = 16u << 20;
+    struct stat status {};
+    if (fstat(folder, &status) != 0 || status.st_size <= 0)
+        return;
+    const std::uint64_t bytes = std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), kMostBytes);
+    search.names.reserve(bytes);
+    search.entries.reserve(bytes / 16);
+}
+
 // The matching entries; false with the last error set when the folder
 // cannot be read.
 bool List(Search& search, const std::string& pattern)
@@ -289,18 +256,24 @@ bool List(Search& search, const std::string& pattern)
         return false;
     }
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
+    ReserveForListing(search, descriptor);
     while (const dirent* entry = readdir(folder)) {
         const std::string_view osName(entry->d_name);
         // ASCII is the same in every charset: no conversion.
         const bool ascii = std::all_of(osName.begin(), osName.end(), [](char c) { return (c & 0x80) == 0; });
+        bool added = true;
         if (ascii) {
             if (posix::MatchesWildcard(pattern, osName))
-                search.Add(osName, osName);
+                added = search.Add(osName, osName);
         } else if (const std::string name = posix::AnsiFromOs(osName); posix::MatchesWildcard(pattern, name)) {
-            search.Add(name, osName);
+            added = search.Add(name, osName);
+        }
+        if (!added) {
+            SetLastError(kERROR_NOT_ENOUGH_MEMORY);
+            return false;
         }
     }
-    SortInWalkOrder(search);
+    posix::SortInWalkOrder(search.entries, search.names);
     return true;
 }
 

@@ -1,0 +1,196 @@
+#include "platform/posix/ListingOrder.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/posix/CaseFold.h"
+
+namespace platform::posix {
+namespace {
+
+constexpr std::size_t kPrefixBytes = 16;
+// Groups this small are sorted by comparison rather than split further.
+constexpr std::size_t kSmallGroup = 16;
+
+// Eight bytes as one number, the first the most significant.
+std::uint64_t BigEndianNumber(const char* bytes)
+{
+    std::uint64_t value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    if constexpr (std::endian::native == std::endian::little)
+        value = __builtin_bswap64(value);
+    return value;
+}
+
+bool IsDotName(std::string_view name)
+{
+    return name == "." || name == "..";
+}
+
+// Byte i of an entry's key prefix.
+unsigned KeyByte(const ListedEntry& entry, std::size_t i)
+{
+    const std::uint64_t half = i < 8 ? entry.high : entry.low;
+    return static_cast<unsigned>(half >> (56 - 8 * (i % 8))) & 0xFFu;
+}
+
+// The first byte at which the key prefixes of [first, last) are not all
+// alike; kPrefixBytes when they are alike to the end.
+std::size_t FirstDifferingByte(const ListedEntry* first, const ListedEntry* last)
+{
+    std::uint64_t highs = 0, lows = 0;
+    for (const ListedEntry* entry = first; entry != last; ++entry) {
+        highs |= entry->high ^ first->high;
+        lows |= entry->low ^ first->low;
+    }
+    if (highs != 0)
+        return static_cast<std::size_t>(std::countl_zero(highs)) / 8;
+    if (lows != 0)
+        return 8 + static_cast<std::size_t>(std::countl_zero(lows)) / 8;
+    return kPrefixBytes;
+}
+
+// The whole order. Entries whose prefixes tie are compared by their whole
+// keys, folded afresh: used on small groups, where ties are few next to the
+// comparisons the prefixes settle.
+class WalkOrder {
+public:
+    explicit WalkOrder(std::string_view names) : names_(names) {}
+
+    std::string_view Name(const ListedEntry& entry) const { return names_.substr(entry.name, entry.nameLength); }
+
+    bool operator()(const ListedEntry& left, const ListedEntry& right)
+    {
+        if (left.high != right.high)
+            return left.high < right.high;
+        if (left.low != right.low)
+            return left.low < right.low;
+        return TiedBefore(left, right);
+    }
+
+private:
+    // Left comes first, the two alike in the first sixteen bytes of their
+    // keys. Kept apart so that the comparison above stays small enough to
+    // be inlined into the sort.
+    bool TiedBefore(const ListedEntry& left, const ListedEntry& right);
+
+    std::string_view names_;
+    std::string leftKey_, rightKey_;
+};
+
+bool WalkOrder::TiedBefore(const ListedEntry& left, const ListedEntry& right)
+{
+    const std::string_view leftName = Name(left), rightName = Name(right);
+    if (leftName.size() > kPrefixBytes && rightName.size() > kPrefixBytes) {
+        leftKey_.clear();
+        rightKey_.clear();
+        AppendUpperCaseKey(leftKey_, leftName);
+        AppendUpperCaseKey(rightKey_, rightName);
+        if (const int order = leftKey_.compare(rightKey_); order != 0)
+            return order < 0;
+    } else if (leftName.size() != rightName.size()) {
+        // One key ends within the prefix: it is the shorter, and a prefix
+        // of the other.
+        return leftName.size() < rightName.size();
+    }
+    return leftName < rightName;
+}
+
+// Sorts a group alike in the first sixteen bytes of every key, such as a
+// folder of names with one long common start: each whole key is folded
+// once, and the entries are sorted by their keys, then by their bytes.
+void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, const WalkOrder& order)
+{
+    const auto size = static_cast<std::size_t>(last - first);
+    std::string keys;
+    std::vector<std::uint32_t> keyStarts(size), positions(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        keyStarts[i] = static_cast<std::uint32_t>(keys.size());
+        AppendUpperCaseKey(keys, order.Name(first[i]));
+        positions[i] = static_cast<std::uint32_t>(i);
+    }
+    const std::string_view allKeys(keys);
+    // A key is as long as its name.
+    const auto key = [&](std::uint32_t i) { return allKeys.substr(keyStarts[i], first[i].nameLength); };
+    std::sort(positions.begin(), positions.end(), [&](std::uint32_t left, std::uint32_t right) {
+        const int byKey = key(left).compare(key(right));
+        return byKey != 0 ? byKey < 0 : order.Name(first[left]) < order.Name(first[right]);
+    });
+    for (std::size_t i = 0; i < size; ++i)
+        scratch[i] = first[positions[i]];
+    std::copy(scratch, scratch + size, first);
+}
+
+// Sorts [first, last) a key byte at a time: the entries are spread over
+// 256 groups by the first byte at which they differ (through scratch, as
+// large as the range), then each group goes on by its own. This settles
+// most of a large listing without comparing names one against another.
+// Small groups are sorted by the whole order.
+void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order)
+{
+    const auto size = static_cast<std::size_t>(last - first);
+    if (size <= kSmallGroup) {
+        std::sort(first, last, std::ref(order));
+        return;
+    }
+    const std::size_t byte = FirstDifferingByte(first, last);
+    if (byte == kPrefixBytes) {
+        SortAlike(first, last, scratch, order);
+        return;
+    }
+    std::array<std::uint32_t, 256> counts{};
+    for (const ListedEntry* entry = first; entry != last; ++entry)
+        ++counts[KeyByte(*entry, byte)];
+    std::array<std::uint32_t, 256> starts{};
+    std::uint32_t start = 0;
+    for (std::size_t value = 0; value < counts.size(); ++value) {
+        starts[value] = start;
+        start += counts[value];
+    }
+    for (const ListedEntry* entry = first; entry != last; ++entry)
+        scratch[starts[KeyByte(*entry, byte)]++] = *entry;
+    std::copy(scratch, scratch + size, first);
+    std::uint32_t groupStart = 0;
+    for (const std::uint32_t count : counts) {
+        if (count > 1)
+            SortByKeyBytes(first + groupStart, first + groupStart + count, scratch, order);
+        groupStart += count;
+    }
+}
+
+} // namespace
+
+ListedEntry MakeListedEntry(std::string_view name, std::uint32_t offset, std::uint16_t osNameLength)
+{
+    ListedEntry entry;
+    entry.name = offset;
+    entry.nameLength = static_cast<std::uint16_t>(name.size());
+    entry.osNameLength = osNameLength;
+    if (IsDotName(name)) {
+        // "." and ".." as 0 and 0, 0 and 1: before every name.
+        entry.low = name.size() - 1;
+        return entry;
+    }
+    // Seventeen bytes, so that a double-byte character across the
+    // sixteenth is folded whole.
+    char folded[kPrefixBytes + 1] = {}; // zeros past the name's end
+    WriteUpperCaseKey(name.substr(0, sizeof folded), folded);
+    entry.high = BigEndianNumber(folded);
+    entry.low = BigEndianNumber(folded + 8);
+    return entry;
+}
+
+void SortInWalkOrder(std::vector<ListedEntry>& entries, std::string_view names)
+{
+    if (entries.size() < 2)
+        return;
+    WalkOrder order(names);
+    std::vector<ListedEntry> scratch(entries.size());
+    SortByKeyBytes(entries.data(), entries.data() + entries.size(), scratch.data(), order);
+}
+
+} // namespace platform::posix
