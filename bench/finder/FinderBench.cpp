@@ -1,6 +1,8 @@
 // IFileFind over one folder of 100,000 files beside a plain readdir + lstat
 // walk of the same folder, in one run: what the finder adds to the walk it
-// stands on (matching, ordering, describing each entry).
+// stands on (matching, ordering, describing each entry). Argument 0 walks
+// names that differ early, 1 names with a long common start, which the
+// ordering settles by whole names.
 #include <cstddef>
 #include <dirent.h>
 #include <memory>
@@ -16,10 +18,16 @@ namespace {
 
 constexpr std::size_t kFiles = 100000;
 
-const FinderFolder& Folder()
+// The folder of the names the benchmark's argument asks for (0 mixed, 1 a
+// long common start), made on first use.
+const FinderFolder& Folder(const benchmark::State& state)
 {
-    static const FinderFolder folder(kFiles);
-    return folder;
+    if (state.range(0) == 0) {
+        static const FinderFolder mixed(kFiles, FinderNames::Mixed);
+        return mixed;
+    }
+    static const FinderFolder longStart(kFiles, FinderNames::LongCommonStart);
+    return longStart;
 }
 
 // Processor time of this thread in user and system mode, in milliseconds:
@@ -56,7 +64,7 @@ private:
 
 void RawWalk(benchmark::State& state)
 {
-    const std::string folder = Folder().Path();
+    const std::string folder = Folder(state).Path();
     const CpuSplit split(state);
     for (auto _ : state) {
         std::size_t entries = 0;
@@ -74,7 +82,7 @@ void RawWalk(benchmark::State& state)
 
 void FileFindWalk(benchmark::State& state)
 {
-    const std::string pattern = Folder().Path() + "/*";
+    const std::string pattern = Folder(state).Path() + "/*";
     const CpuSplit split(state);
     for (auto _ : state) {
         if (WalkWithFinder(pattern) != kFiles + 2)
@@ -82,8 +90,8 @@ void FileFindWalk(benchmark::State& state)
     }
 }
 
-BENCHMARK(RawWalk)->Unit(benchmark::kMillisecond);
-BENCHMARK(FileFindWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(FileFindWalk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

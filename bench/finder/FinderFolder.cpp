@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-FinderFolder::FinderFolder(std::size_t count)
+FinderFolder::FinderFolder(std::size_t count, FinderNames shape)
 {
     const fs::path folder = fs::temp_directory_path() / ("kestova-finder-bench-" + std::to_string(std::random_device{}()));
     fs::create_directories(folder);
@@ -19,8 +19,11 @@ FinderFolder::FinderFolder(std::size_t count)
     std::vector<std::string> names;
     names.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s_%05zx.dat", i % 2 == 0 ? "Entry" : "entry", i * 7919 % 1048573);
+        char name[64];
+        if (shape == FinderNames::Mixed)
+            std::snprintf(name, sizeof name, "%s_%05zx.dat", i % 2 == 0 ? "Entry" : "entry", i * 7919 % 1048573);
+        else
+            std::snprintf(name, sizeof name, "KestovaLink_Log_%s_%06zu.txt", i % 2 == 0 ? "A" : "a", i);
         names.push_back(name);
     }
     std::shuffle(names.begin(), names.end(), std::mt19937(20261212));

@@ -5,11 +5,18 @@
 #include <cstddef>
 #include <string>
 
+// How the names of a benchmark folder look.
+enum class FinderNames {
+    Mixed,           // "Entry_0a1b2.dat", "entry_3c4d5.dat": apart early
+    LongCommonStart, // "KestovaLink_Log_A_000001.txt": alike in case-free
+                     // order for their first twenty bytes
+};
+
 class FinderFolder {
 public:
     // count files of mixed-case names in a new folder below the system's
     // temporary folder, made in shuffled order.
-    explicit FinderFolder(std::size_t count);
+    explicit FinderFolder(std::size_t count, FinderNames names = FinderNames::Mixed);
     ~FinderFolder();
     FinderFolder(const FinderFolder&) = delete;
     FinderFolder& operator=(const FinderFolder&) = delete;
