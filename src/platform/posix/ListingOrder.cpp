@@ -54,9 +54,10 @@ std::size_t FirstDifferingByte(const ListedEntry* first, const ListedEntry* last
     return kPrefixBytes;
 }
 
-// The whole order. Entries whose prefixes tie are compared by their whole
-// keys, folded afresh: used on small groups, where ties are few next to the
-// comparisons the prefixes settle.
+// The whole order. The two numbers hold sixteen bytes of key from the
+// same place in every entry the sort compares at once; entries alike there
+// are compared by their whole keys, folded afresh. Used on small groups,
+// where such ties are few next to the comparisons the numbers settle.
 class WalkOrder {
 public:
     explicit WalkOrder(std::string_view names) : names_(names) {}
@@ -73,9 +74,8 @@ public:
     }
 
 private:
-    // Left comes first, the two alike in the first sixteen bytes of their
-    // keys. Kept apart so that the comparison above stays small enough to
-    // be inlined into the sort.
+    // Kept apart so that the comparison above stays small enough to be
+    // inlined into the sort.
     bool TiedBefore(const ListedEntry& left, const ListedEntry& right);
 
     std::string_view names_;
@@ -85,44 +85,62 @@ private:
 bool WalkOrder::TiedBefore(const ListedEntry& left, const ListedEntry& right)
 {
     const std::string_view leftName = Name(left), rightName = Name(right);
-    if (leftName.size() > kPrefixBytes && rightName.size() > kPrefixBytes) {
-        leftKey_.clear();
-        rightKey_.clear();
-        AppendUpperCaseKey(leftKey_, leftName);
-        AppendUpperCaseKey(rightKey_, rightName);
-        if (const int order = leftKey_.compare(rightKey_); order != 0)
-            return order < 0;
-    } else if (leftName.size() != rightName.size()) {
-        // One key ends within the prefix: it is the shorter, and a prefix
-        // of the other.
-        return leftName.size() < rightName.size();
-    }
+    leftKey_.clear();
+    rightKey_.clear();
+    AppendUpperCaseKey(leftKey_, leftName);
+    AppendUpperCaseKey(rightKey_, rightName);
+    if (const int order = leftKey_.compare(rightKey_); order != 0)
+        return order < 0;
     return leftName < rightName;
 }
 
-// Sorts a group alike in the first sixteen bytes of every key, such as a
-// folder of names with one long common start: each whole key is folded
-// once, and the entries are sorted by their keys, then by their bytes.
-void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, const WalkOrder& order)
+void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order);
+
+// Sorts a large group whose numbers are all alike, such as a folder of
+// names with one long common start. Each whole key is folded once; the
+// numbers are set to the sixteen bytes after the keys' common start, and
+// the group is sorted by them as before. Keys alike to the end leave the
+// names' bytes to decide.
+void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order)
 {
     const auto size = static_cast<std::size_t>(last - first);
+    std::size_t keyBytes = 0;
+    for (const ListedEntry* entry = first; entry != last; ++entry)
+        keyBytes += entry->nameLength;
     std::string keys;
-    std::vector<std::uint32_t> keyStarts(size), positions(size);
+    keys.reserve(keyBytes);
+    std::vector<std::uint32_t> keyStarts(size);
     for (std::size_t i = 0; i < size; ++i) {
         keyStarts[i] = static_cast<std::uint32_t>(keys.size());
         AppendUpperCaseKey(keys, order.Name(first[i]));
-        positions[i] = static_cast<std::uint32_t>(i);
     }
-    const std::string_view allKeys(keys);
     // A key is as long as its name.
-    const auto key = [&](std::uint32_t i) { return allKeys.substr(keyStarts[i], first[i].nameLength); };
-    std::sort(positions.begin(), positions.end(), [&](std::uint32_t left, std::uint32_t right) {
-        const int byKey = key(left).compare(key(right));
-        return byKey != 0 ? byKey < 0 : order.Name(first[left]) < order.Name(first[right]);
-    });
-    for (std::size_t i = 0; i < size; ++i)
-        scratch[i] = first[positions[i]];
-    std::copy(scratch, scratch + size, first);
+    const std::string_view allKeys(keys);
+    const auto key = [&](std::size_t i) { return allKeys.substr(keyStarts[i], first[i].nameLength); };
+    std::size_t common = key(0).size();
+    bool alikeToTheEnd = true;
+    for (std::size_t i = 1; i < size; ++i) {
+        const std::string_view one = key(0), other = key(i);
+        const std::size_t shorter = std::min({common, one.size(), other.size()});
+        common = static_cast<std::size_t>(
+            std::mismatch(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(shorter), other.begin()).first -
+            one.begin());
+        alikeToTheEnd = alikeToTheEnd && one.size() == other.size();
+    }
+    if (alikeToTheEnd && common == key(0).size()) {
+        std::sort(first, last, [&](const ListedEntry& left, const ListedEntry& right) {
+            return order.Name(left) < order.Name(right);
+        });
+        return;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        char window[kPrefixBytes] = {}; // zeros past the key's end
+        const std::string_view rest = key(i).substr(std::min(common, key(i).size()), kPrefixBytes);
+        std::memcpy(window, rest.data(), rest.size());
+        first[i].high = BigEndianNumber(window);
+        first[i].low = BigEndianNumber(window + 8);
+    }
+    SortByKeyBytes(first, last, scratch, order);
 }
 
 // Sorts [first, last) a key byte at a time: the entries are spread over

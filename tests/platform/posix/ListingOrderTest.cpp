@@ -36,6 +36,23 @@ TEST(ListingOrder, ComparesPastTheSixteenthByte)
         EXPECT_EQ(SortedAsListing(names), SortedPlainly(names));
 }
 
+// More names than are compared one against another, alike far past the
+// sixteenth byte, some alike to the end but for case.
+TEST(ListingOrder, SortsLongCommonStarts)
+{
+    std::vector<std::string> names;
+    for (int variant = 0; variant < 64; ++variant) {
+        std::string tail = "abcdef";
+        for (std::size_t i = 0; i < tail.size(); ++i)
+            if ((variant >> i & 1) != 0)
+                tail[i] = static_cast<char>(tail[i] - 'a' + 'A');
+        names.push_back("KestovaLink_Log_" + tail);
+        names.push_back("KestovaLink_Log_Entry_" + std::to_string(variant * 7 % 64) + ".txt");
+    }
+    std::shuffle(names.begin(), names.end(), std::mt19937(7));
+    EXPECT_EQ(SortedAsListing(names), SortedPlainly(names));
+}
+
 // Enough names that the sort splits them by bytes several times over, from
 // a few characters, so that long runs share their first sixteen bytes.
 TEST(ListingOrder, LargeListingMatchesThePlainOrder)
