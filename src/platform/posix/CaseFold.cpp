@@ -1,5 +1,8 @@
 #include "platform/posix/CaseFold.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "platform/AnsiCharacters.h"
 #include "platform/AsciiCase.h"
 
@@ -23,6 +26,21 @@ constexpr CaseRange kRanges[] = {
     {0xFA4A, 0xFA53, 0x8754}, // capital Roman numerals, second byte form
 };
 
+constexpr std::uint64_t EveryByte(std::uint8_t value)
+{
+    return 0x0101010101010101ull * value;
+}
+
+// Eight ASCII bytes with their small letters made capitals, all at once:
+// a byte's top bit is borrowed to tell whether it lies in 'a' to 'z'.
+std::uint64_t AsciiUpperCaseWord(std::uint64_t word)
+{
+    const std::uint64_t fromA = word + EveryByte(0x80 - 'a');
+    const std::uint64_t pastZ = word + EveryByte(0x80 - 'z' - 1);
+    const std::uint64_t small = fromA & ~pastZ & EveryByte(0x80);
+    return word - (small >> 2); // 0x80 >> 2 is 'a' - 'A'
+}
+
 } // namespace
 
 unsigned UpperCase(unsigned character)
@@ -37,7 +55,17 @@ unsigned UpperCase(unsigned character)
 
 void WriteUpperCaseKey(std::string_view name, char* key)
 {
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    std::size_t i = 0;
+    // Names are mostly ASCII: eight bytes at a time while they are. Such a
+    // run ends where it began, at the start of a character.
+    for (std::uint64_t word = 0; i + sizeof word <= name.size(); i += sizeof word) {
+        std::memcpy(&word, name.data() + i, sizeof word);
+        if ((word & EveryByte(0x80)) != 0)
+            break;
+        word = AsciiUpperCaseWord(word);
+        std::memcpy(key + i, &word, sizeof word);
+    }
+    for (; i < name.size(); ++i) {
         const auto byte = static_cast<unsigned char>(name[i]);
         // Code page 932 has no lead byte below 0x80: ASCII goes the short way.
         if (byte < 0x80) {

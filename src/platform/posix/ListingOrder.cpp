@@ -94,7 +94,8 @@ bool WalkOrder::TiedBefore(const ListedEntry& left, const ListedEntry& right)
     return leftName < rightName;
 }
 
-void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order);
+void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order,
+                    std::size_t byte = 0);
 
 // Sorts a large group whose numbers are all alike, such as a folder of
 // names with one long common start. Each whole key is folded once; the
@@ -122,9 +123,13 @@ void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, Walk
     for (std::size_t i = 1; i < size; ++i) {
         const std::string_view one = key(0), other = key(i);
         const std::size_t shorter = std::min({common, one.size(), other.size()});
-        common = static_cast<std::size_t>(
-            std::mismatch(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(shorter), other.begin()).first -
-            one.begin());
+        // Most keys share the whole start found so far.
+        if (std::memcmp(one.data(), other.data(), shorter) == 0)
+            common = shorter;
+        else
+            common = static_cast<std::size_t>(
+                std::mismatch(one.begin(), one.begin() + static_cast<std::ptrdiff_t>(shorter), other.begin()).first -
+                one.begin());
         alikeToTheEnd = alikeToTheEnd && one.size() == other.size();
     }
     if (alikeToTheEnd && common == key(0).size()) {
@@ -143,26 +148,39 @@ void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, Walk
     SortByKeyBytes(first, last, scratch, order);
 }
 
+std::array<std::uint32_t, 256> CountKeyBytes(const ListedEntry* first, const ListedEntry* last, std::size_t byte)
+{
+    std::array<std::uint32_t, 256> counts{};
+    for (const ListedEntry* entry = first; entry != last; ++entry)
+        ++counts[KeyByte(*entry, byte)];
+    return counts;
+}
+
 // Sorts [first, last) a key byte at a time: the entries are spread over
 // 256 groups by the first byte at which they differ (through scratch, as
 // large as the range), then each group goes on by its own. This settles
 // most of a large listing without comparing names one against another.
-// Small groups are sorted by the whole order.
-void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order)
+// Small groups are sorted by the whole order. The bytes before byte are
+// alike throughout the range, and byte is where a group usually differs.
+void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order,
+                    std::size_t byte)
 {
     const auto size = static_cast<std::size_t>(last - first);
     if (size <= kSmallGroup) {
         std::sort(first, last, std::ref(order));
         return;
     }
-    const std::size_t byte = FirstDifferingByte(first, last);
-    if (byte == kPrefixBytes) {
-        SortAlike(first, last, scratch, order);
-        return;
-    }
     std::array<std::uint32_t, 256> counts{};
-    for (const ListedEntry* entry = first; entry != last; ++entry)
-        ++counts[KeyByte(*entry, byte)];
+    if (byte < kPrefixBytes)
+        counts = CountKeyBytes(first, last, byte);
+    if (byte == kPrefixBytes || counts[KeyByte(*first, byte)] == size) {
+        byte = FirstDifferingByte(first, last);
+        if (byte == kPrefixBytes) {
+            SortAlike(first, last, scratch, order);
+            return;
+        }
+        counts = CountKeyBytes(first, last, byte);
+    }
     std::array<std::uint32_t, 256> starts{};
     std::uint32_t start = 0;
     for (std::size_t value = 0; value < counts.size(); ++value) {
@@ -175,7 +193,7 @@ void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch,
     std::uint32_t groupStart = 0;
     for (const std::uint32_t count : counts) {
         if (count > 1)
-            SortByKeyBytes(first + groupStart, first + groupStart + count, scratch, order);
+            SortByKeyBytes(first + groupStart, first + groupStart + count, scratch, order, byte + 1);
         groupStart += count;
     }
 }
