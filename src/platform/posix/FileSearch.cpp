@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,8 +240,13 @@ void ReserveForListing(Search& search, int folder)
     if (fstat(folder, &status) != 0 || status.st_size <= 0)
         return;
     const std::uint64_t bytes = std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size), kMostBytes);
-    search.names.reserve(bytes);
-    search.entries.reserve(bytes / 16);
+    // Only a hint: a folder that claims a size it does not hold must not
+    // fail a search where memory is short.
+    try {
+        search.names.reserve(bytes);
+        search.entries.reserve(bytes / 16);
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 // The matching entries; false with the last error set when the folder
