@@ -145,6 +145,13 @@ void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, Walk
         first[i].high = BigEndianNumber(window);
         first[i].low = BigEndianNumber(window + 8);
     }
+    // Keys that go on with zero bytes where others end are alike again in
+    // these numbers, and would be windowed here for ever: whole keys settle
+    // them.
+    if (FirstDifferingByte(first, last) == kPrefixBytes) {
+        std::sort(first, last, std::ref(order));
+        return;
+    }
     SortByKeyBytes(first, last, scratch, order);
 }
 

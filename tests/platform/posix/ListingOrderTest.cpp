@@ -20,6 +20,12 @@ TEST(ListingOrder, ComparesPastTheSixteenthByte)
 {
     const std::string sixteen = "abcdefghijklmnop";
     const std::string fullA = "\x82\x60", fullSmallA = "\x82\x81"; // full-width A and a
+    // More names than are compared one against another, each its
+    // predecessor and a zero byte: past their common start they are alike,
+    // zeros against the zeros that pad a key's end.
+    std::vector<std::string> zeros;
+    for (std::size_t count = 0; count <= 20; ++count)
+        zeros.push_back("a" + std::string(count, '\0'));
     const std::vector<std::vector<std::string>> cases = {
         // Alike in sixteen bytes of key, apart after them or only by case.
         {sixteen + "b", sixteen + "A", "ABCDEFGHIJKLMNOPa", sixteen, "ABCDEFGHIJKLMNOP", sixteen + "a"},
@@ -31,6 +37,7 @@ TEST(ListingOrder, ComparesPastTheSixteenthByte)
          std::string(15, 'x') + "\x87\x55", std::string(15, 'x') + "\xFA\x40"},
         // Names within the prefix, and dots.
         {"b", "..", "A", "_x", "a", ".", "C", fullSmallA, fullA + fullA, "a0"},
+        zeros,
     };
     for (const std::vector<std::string>& names : cases)
         EXPECT_EQ(SortedAsListing(names), SortedPlainly(names));
