@@ -165,7 +165,7 @@ bool ReadStatus(const Search& search, const char* osName, Status& status)
 }
 
 // Fills the record for one entry; false when it has gone since the listing
-// or its name does not fit the record.
+// (a name that does not fit the record was never listed).
 bool Describe(const Search& search, const posix::ListedEntry& entry, FindData* data)
 {
     const std::string_view name = search.Name(entry);
