@@ -235,7 +235,7 @@ bool HasWildcard(std::string_view name)
 // again and again as it grows; the system backs only the part used.
 void ReserveForListing(Search& search, int folder)
 {
-    constexpr std::uint64_t kMostBytes = 16u << 20;
+    constexpr std::uint64_t kMostBytes = 4u << 20;
     struct stat status {};
     if (fstat(folder, &status) != 0 || status.st_size <= 0)
         return;

@@ -94,15 +94,14 @@ bool WalkOrder::TiedBefore(const ListedEntry& left, const ListedEntry& right)
     return leftName < rightName;
 }
 
-void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order,
-                    std::size_t byte = 0);
-
-// Sorts a large group whose numbers are all alike, such as a folder of
-// names with one long common start. Each whole key is folded once; the
-// numbers are set to the sixteen bytes after the keys' common start, and
-// the group is sorted by them as before. Keys alike to the end leave the
-// names' bytes to decide.
-void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order)
+// For a large group whose numbers are all alike, such as a folder of names
+// with one long common start: each whole key is folded once, and the
+// numbers are set to the sixteen bytes after the keys' common start, for
+// the group to be sorted by them as before. False when that would settle
+// nothing and the group has been sorted here instead: keys alike to the end
+// (names equal but for case) by the names' bytes, keys alike in the new
+// numbers too by the whole order.
+bool WindowPastCommonStart(ListedEntry* first, ListedEntry* last, WalkOrder& order)
 {
     const auto size = static_cast<std::size_t>(last - first);
     std::size_t keyBytes = 0;
@@ -136,7 +135,7 @@ void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, Walk
         std::sort(first, last, [&](const ListedEntry& left, const ListedEntry& right) {
             return order.Name(left) < order.Name(right);
         });
-        return;
+        return false;
     }
     for (std::size_t i = 0; i < size; ++i) {
         char window[kPrefixBytes] = {}; // zeros past the key's end
@@ -150,9 +149,9 @@ void SortAlike(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, Walk
     // them.
     if (FirstDifferingByte(first, last) == kPrefixBytes) {
         std::sort(first, last, std::ref(order));
-        return;
+        return false;
     }
-    SortByKeyBytes(first, last, scratch, order);
+    return true;
 }
 
 std::array<std::uint32_t, 256> CountKeyBytes(const ListedEntry* first, const ListedEntry* last, std::size_t byte)
@@ -169,39 +168,57 @@ std::array<std::uint32_t, 256> CountKeyBytes(const ListedEntry* first, const Lis
 // most of a large listing without comparing names one against another.
 // Small groups are sorted by the whole order. The bytes before byte are
 // alike throughout the range, and byte is where a group usually differs.
+// Each group but the largest is sorted by a call of its own, and the
+// largest by the next turn of the loop, so that calls nest only as deep as
+// groups can halve: "X", "XX", "XXX" ... split off one name a byte.
 void SortByKeyBytes(ListedEntry* first, ListedEntry* last, ListedEntry* scratch, WalkOrder& order,
-                    std::size_t byte)
+                    std::size_t byte = 0)
 {
-    const auto size = static_cast<std::size_t>(last - first);
-    if (size <= kSmallGroup) {
-        std::sort(first, last, std::ref(order));
-        return;
-    }
-    std::array<std::uint32_t, 256> counts{};
-    if (byte < kPrefixBytes)
-        counts = CountKeyBytes(first, last, byte);
-    if (byte == kPrefixBytes || counts[KeyByte(*first, byte)] == size) {
-        byte = FirstDifferingByte(first, last);
-        if (byte == kPrefixBytes) {
-            SortAlike(first, last, scratch, order);
+    for (;;) {
+        const auto size = static_cast<std::size_t>(last - first);
+        if (size <= kSmallGroup) {
+            std::sort(first, last, std::ref(order));
             return;
         }
-        counts = CountKeyBytes(first, last, byte);
-    }
-    std::array<std::uint32_t, 256> starts{};
-    std::uint32_t start = 0;
-    for (std::size_t value = 0; value < counts.size(); ++value) {
-        starts[value] = start;
-        start += counts[value];
-    }
-    for (const ListedEntry* entry = first; entry != last; ++entry)
-        scratch[starts[KeyByte(*entry, byte)]++] = *entry;
-    std::copy(scratch, scratch + size, first);
-    std::uint32_t groupStart = 0;
-    for (const std::uint32_t count : counts) {
-        if (count > 1)
-            SortByKeyBytes(first + groupStart, first + groupStart + count, scratch, order, byte + 1);
-        groupStart += count;
+        std::array<std::uint32_t, 256> counts{};
+        if (byte < kPrefixBytes)
+            counts = CountKeyBytes(first, last, byte);
+        if (byte == kPrefixBytes || counts[KeyByte(*first, byte)] == size) {
+            byte = FirstDifferingByte(first, last);
+            if (byte == kPrefixBytes) {
+                if (!WindowPastCommonStart(first, last, order))
+                    return;
+                byte = 0;
+                continue;
+            }
+            counts = CountKeyBytes(first, last, byte);
+        }
+        // Each count becomes where its group starts, then, once the
+        // entries are spread, where it ends.
+        std::uint32_t start = 0, largestSize = 0;
+        std::size_t largest = 0;
+        for (std::size_t value = 0; value < counts.size(); ++value) {
+            const std::uint32_t groupSize = counts[value];
+            counts[value] = start;
+            start += groupSize;
+            if (groupSize > largestSize) {
+                largest = value;
+                largestSize = groupSize;
+            }
+        }
+        for (const ListedEntry* entry = first; entry != last; ++entry)
+            scratch[counts[KeyByte(*entry, byte)]++] = *entry;
+        std::copy(scratch, scratch + size, first);
+        std::uint32_t groupStart = 0;
+        for (std::size_t value = 0; value < counts.size(); ++value) {
+            const std::uint32_t groupEnd = counts[value];
+            if (value != largest && groupEnd - groupStart > 1)
+                SortByKeyBytes(first + groupStart, first + groupEnd, scratch, order, byte + 1);
+            groupStart = groupEnd;
+        }
+        last = first + counts[largest];
+        first = last - largestSize;
+        ++byte;
     }
 }
 

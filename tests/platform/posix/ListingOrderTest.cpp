@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,40 @@ TEST(ListingOrder, ComparesPastTheSixteenthByte)
     };
     for (const std::vector<std::string>& names : cases)
         EXPECT_EQ(SortedAsListing(names), SortedPlainly(names));
+}
+
+// Sorts on a thread of its own with a small stack.
+std::vector<std::string> SortedOnSmallStack(const std::vector<std::string>& names, std::size_t stackBytes)
+{
+    struct Work {
+        const std::vector<std::string>* names;
+        std::vector<std::string> sorted;
+    } work{&names, {}};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, stackBytes);
+    pthread_t thread;
+    const auto run = [](void* argument) -> void* {
+        auto* job = static_cast<Work*>(argument);
+        job->sorted = SortedAsListing(*job->names);
+        return nullptr;
+    };
+    EXPECT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    return work.sorted;
+}
+
+// "X", "XX", ... up to a name's longest: each key byte splits off one name,
+// and the sort must not nest a call for each (it needed half a megabyte of
+// stack).
+TEST(ListingOrder, ChainsOfPrefixesNestShallowly)
+{
+    std::vector<std::string> names;
+    for (std::size_t length = 1; length <= 255; ++length)
+        names.push_back(std::string(length, length % 3 == 0 ? 'x' : 'X'));
+    std::shuffle(names.begin(), names.end(), std::mt19937(3));
+    EXPECT_EQ(SortedOnSmallStack(names, 128 * 1024), SortedPlainly(names));
 }
 
 // More names than are compared one against another, alike far past the
