@@ -70,18 +70,6 @@ const TraceDestination& Destination()
     return destination;
 }
 
-// The executable's file name without extension, as the system names it
-// (a trace line is UTF-8, and so are the paths of the systems it runs on).
-std::string ProgramName()
-{
-    const std::optional<std::string> path = posix::ExecutableLink();
-    if (!path)
-        return "KestovaLink";
-    std::string_view name(*path);
-    name.remove_prefix(name.rfind('/') + 1);
-    return std::string(name.substr(0, name.rfind('.')));
-}
-
 } // namespace
 
 namespace trace {
@@ -96,9 +84,16 @@ void WriteToDestination(std::string_view bytes)
     Destination().Write(bytes);
 }
 
+// The executable's file name without extension, as the system names it
+// (a trace line is UTF-8, and so are the paths of the systems it runs on).
 std::string ExecutableName()
 {
-    return ProgramName();
+    const std::optional<std::string> path = posix::ExecutableLink();
+    if (!path)
+        return "KestovaLink";
+    std::string_view name(*path);
+    name.remove_prefix(name.rfind('/') + 1);
+    return std::string(name.substr(0, name.rfind('.')));
 }
 
 } // namespace trace

@@ -65,20 +65,6 @@ const TraceDestination& Destination()
     return destination;
 }
 
-// The executable's file name without extension, in UTF-8: read as UTF-16,
-// so a name the ANSI code page cannot hold comes out right.
-std::string ProgramName()
-{
-    wchar_t path[MAX_PATH + 1];
-    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH)
-        return "KestovaLink";
-    std::wstring_view name(path, length);
-    name.remove_prefix(name.find_last_of(L"\\/") + 1);
-    name = name.substr(0, name.rfind(L'.'));
-    return Utf16ToUtf8(name);
-}
-
 } // namespace
 
 namespace trace {
@@ -93,9 +79,18 @@ void WriteToDestination(std::string_view bytes)
     Destination().Write(bytes);
 }
 
+// The executable's file name without extension, in UTF-8: read as UTF-16,
+// so a name the ANSI code page cannot hold comes out right.
 std::string ExecutableName()
 {
-    return ProgramName();
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return "KestovaLink";
+    std::wstring_view name(path, length);
+    name.remove_prefix(name.find_last_of(L"\\/") + 1);
+    name = name.substr(0, name.rfind(L'.'));
+    return Utf16ToUtf8(name);
 }
 
 } // namespace trace
