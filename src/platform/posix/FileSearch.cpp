@@ -110,11 +110,6 @@ Search* Registered(SearchHandle handle)
     return searches.count(search) != 0 ? search : nullptr;
 }
 
-bool IsDotName(std::string_view name)
-{
-    return name == "." || name == "..";
-}
-
 FileTime ToFileTime(std::int64_t seconds, std::uint32_t nanoseconds)
 {
     // File times cannot go before 1601; such times read as the start.
@@ -176,7 +171,7 @@ bool Describe(const Search& search, const posix::ListedEntry& entry, FindData* d
     std::uint32_t attributes = status.isDirectory ? kFILE_ATTRIBUTE_DIRECTORY : kFILE_ATTRIBUTE_ARCHIVE;
     if (!status.isDirectory && !status.ownerMayWrite)
         attributes |= kFILE_ATTRIBUTE_READONLY;
-    if (name.size() > 1 && name[0] == '.' && !IsDotName(name))
+    if (name.size() > 1 && name[0] == '.' && !posix::IsDotName(name))
         attributes |= kFILE_ATTRIBUTE_HIDDEN;
     if (status.isLink) {
         attributes |= kFILE_ATTRIBUTE_REPARSE_POINT;

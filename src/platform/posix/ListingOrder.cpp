@@ -26,11 +26,6 @@ std::uint64_t BigEndianNumber(const char* bytes)
     return value;
 }
 
-bool IsDotName(std::string_view name)
-{
-    return name == "." || name == "..";
-}
-
 // Byte i of an entry's key prefix.
 unsigned KeyByte(const ListedEntry& entry, std::size_t i)
 {

@@ -21,6 +21,12 @@ struct ListedEntry {
     std::uint16_t osNameLength = 0; // 0: the system name is the name
 };
 
+// "." or "..": the folder itself and its parent, listed first.
+inline bool IsDotName(std::string_view name)
+{
+    return name == "." || name == "..";
+}
+
 // An entry for the names that start at offset in the buffer.
 ListedEntry MakeListedEntry(std::string_view name, std::uint32_t offset, std::uint16_t osNameLength);
 
