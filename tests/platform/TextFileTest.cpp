@@ -40,8 +40,9 @@ TEST_P(SmallFile, IsReadWholeOnlyWhenRegularAndWithinTheLimit)
     }
     const std::optional<std::string> content = platform::ReadSmallFile(path.string());
     ASSERT_EQ(content.has_value(), GetParam().read);
-    if (content)
+    if (content) {
         EXPECT_TRUE(*content == bytes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
