@@ -9,6 +9,7 @@
 
 #include <log4cxx/helpers/bytearrayinputstream.h>
 #include <log4cxx/helpers/loglog.h>
+#include <log4cxx/helpers/optionconverter.h>
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/helpers/transcoder.h>
 #include <log4cxx/logger.h>
@@ -16,9 +17,11 @@
 
 #include "logging/LogConfigurator.h"
 #include "logging/PropertiesText.h"
+#include "platform/AsciiCase.h"
 #include "platform/UserCharsetScope.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
+#include "platform/Utf.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -126,16 +129,52 @@ bool RefersToItself(const log4cxx::helpers::Properties& properties)
     return std::any_of(names.begin(), names.end(), visit);
 }
 
-// The file an appender will open and append to must be a plain file or
+// Whether the option names the file an appender opens and appends to
+// ("File", in any case, as the library reads option names).
+bool NamesLogFile(std::string_view key)
+{
+    constexpr std::string_view fileKey = ".File";
+    return key.size() > fileKey.size() &&
+           platform::SameIgnoringAsciiCase(key.substr(key.size() - fileKey.size()), fileKey);
+}
+
+// The log file of the launcher's own configuration must be a plain file or
 // not there yet: a FIFO would hold the start, a link send the log elsewhere.
 std::optional<std::string> UnsafeLogFile(const std::vector<PropertiesEntry>& entries)
 {
-    constexpr std::string_view fileKey = ".File";
     for (const PropertiesEntry& entry : entries)
-        if (entry.key.size() > fileKey.size() && entry.key.ends_with(fileKey) &&
-            !platform::IsAbsentOrPlainFile(entry.value))
+        if (NamesLogFile(entry.key) && !platform::IsAbsentOrPlainFile(entry.value))
             return entry.value;
     return std::nullopt;
+}
+
+// Where an override logs is its own choice, through a link too, but no log
+// file it names, as the library will read the name, may be a FIFO or a
+// device. (Only after RefersToItself: the substitution follows references.)
+std::optional<std::string> UnsafeOverrideLogFile(log4cxx::helpers::Properties& properties)
+{
+    for (const log4cxx::LogString& name : properties.propertyNames()) {
+        std::string key;
+        log4cxx::helpers::Transcoder::encodeUTF8(name, key);
+        if (!NamesLogFile(key))
+            continue;
+        std::string file;
+        log4cxx::helpers::Transcoder::encodeUTF8(log4cxx::helpers::OptionConverter::findAndSubst(name, properties),
+                                                 file);
+        const std::string path = platform::WideToAnsi(platform::Utf8ToUtf16<platform::WideChar>(file));
+        if (!platform::IsAbsentOrRegularFile(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+void ConfigureWithUnsafeLogFile(const std::string& logFile, const std::string& path)
+{
+    if (platform::TraceIsOn())
+        platform::TraceLine("logging: the log file " + platform::AnsiToUtf8(logFile) +
+                            " is a link, folder, FIFO or device, or has a second name; the library gets no settings");
+    log4cxx::helpers::Properties nothing;
+    Configure(nothing, path, "no settings for");
 }
 
 } // namespace
@@ -161,6 +200,10 @@ void ApplyOverrideConfiguration(const std::string& path)
         Configure(nothing, path, "no settings for");
         return;
     }
+    if (const std::optional<std::string> unsafe = UnsafeOverrideLogFile(properties)) {
+        ConfigureWithUnsafeLogFile(*unsafe, path);
+        return;
+    }
     Configure(properties, path, "the override");
 }
 
@@ -175,12 +218,7 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
     }
     const std::vector<PropertiesEntry> entries = ParsePropertiesText(*text);
     if (const std::optional<std::string> unsafe = UnsafeLogFile(entries)) {
-        if (platform::TraceIsOn())
-            platform::TraceLine("logging: the log file " + platform::AnsiToUtf8(*unsafe) +
-                                " is a link, folder, FIFO or device, or has a second name; the library gets no "
-                                "settings");
-        log4cxx::helpers::Properties nothing;
-        Configure(nothing, written.propertiesPath, "no settings for");
+        ConfigureWithUnsafeLogFile(*unsafe, written.propertiesPath);
         return;
     }
     log4cxx::helpers::Properties properties;

@@ -62,4 +62,9 @@ std::optional<std::string> ReadOwnSmallFile(const std::string& path);
 // another library will create or append to may safely be.
 bool IsAbsentOrPlainFile(const std::string& path);
 
+// Whether nothing is at the path, or, links followed, a regular file: a
+// file another library opens to append to at a name someone else chose is
+// then at least no FIFO, which would hold the start, and no device.
+bool IsAbsentOrRegularFile(const std::string& path);
+
 } // namespace platform

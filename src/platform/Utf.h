@@ -99,9 +99,10 @@ char32_t ReadUtf16(std::basic_string_view<Unit> text, std::size_t& at)
     return IsSurrogate(unit) ? kReplacementCharacter : unit;
 }
 
-inline std::u16string Utf8ToUtf16(std::string_view text)
+template <typename Unit = char16_t>
+std::basic_string<Unit> Utf8ToUtf16(std::string_view text)
 {
-    std::u16string out;
+    std::basic_string<Unit> out;
     for (std::size_t at = 0; at < text.size();)
         AppendUtf16(out, ReadUtf8(text, at));
     return out;

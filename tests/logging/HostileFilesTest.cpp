@@ -301,6 +301,34 @@ const HostileCase kHostileCases[] = {
              fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const HostileFiles&) {}},
+    // The library opens the log file an override names, after its own
+    // "${...}" substitution and whatever the option's case: a FIFO there
+    // would hold the start, a device take the lines. Such an override
+    // counts, and configures nothing.
+    {"FifoAsTheOverridesLogFile",
+     [](HostileFiles& t) {
+         MakeFifo(t.logFolder / "fifo.txt");
+         std::ofstream(t.Override()) << "logs=" << t.logFolder.string() << "\n"
+                                     << "log4j.rootLogger=Info, f\n"
+                                        "log4j.appender.f=org.apache.log4j.FileAppender\n"
+                                        "log4j.appender.f.file=${logs}/fifo.txt\n"
+                                        "log4j.appender.f.layout=org.apache.log4j.SimpleLayout\n";
+     },
+     [](const HostileFiles& t) {
+         EXPECT_TRUE(IsFifo(t.logFolder / "fifo.txt"));
+         t.ExpectNothingGenerated();
+     }},
+    // Where an override's log lies is its own choice, through a link too.
+    {"OverrideLoggingThroughALink",
+     [](HostileFiles& t) {
+         t.WriteOverride(t.Override());
+         fs::create_symlink(t.SharedLog(), t.home.Path() / "shared-link.log");
+         std::string text = testsupport::ReadFile(t.Override());
+         text.replace(text.find(t.SharedLog().string()), t.SharedLog().string().size(),
+                      (t.home.Path() / "shared-link.log").string());
+         std::ofstream(t.Override(), std::ios::binary | std::ios::trunc) << text;
+     },
+     [](const HostileFiles& t) { t.ExpectSharedLog(); }},
     {"WritingBeyondTheFileSizeLimit", [](HostileFiles&) {},
      [](const HostileFiles& t) {
          // Only part of the file could be written, and what is there is

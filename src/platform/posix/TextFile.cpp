@@ -85,6 +85,14 @@ bool IsAbsentOrPlainFile(const std::string& path)
     return S_ISREG(info.st_mode) && info.st_nlink == 1;
 }
 
+bool IsAbsentOrRegularFile(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(posix::AnsiToOs(path).c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISREG(info.st_mode);
+}
+
 namespace posix {
 
 // Opened without waiting (a FIFO with no writer would hold the start for

@@ -138,6 +138,15 @@ std::optional<std::string> ReadSmall(const std::string& path, bool ownFile)
     return content;
 }
 
+// Nothing at the path, or something without any of the refused attributes.
+bool IsAbsentOrHasNone(const std::string& path, DWORD refused)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return (attributes & refused) == 0;
+}
+
 } // namespace
 
 std::optional<std::string> ReadSmallFile(const std::string& path)
@@ -152,10 +161,14 @@ std::optional<std::string> ReadOwnSmallFile(const std::string& path)
 
 bool IsAbsentOrPlainFile(const std::string& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+    return IsAbsentOrHasNone(path, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE);
+}
+
+// A link's own attributes say it is one; what it leads to is the library's
+// to open.
+bool IsAbsentOrRegularFile(const std::string& path)
+{
+    return IsAbsentOrHasNone(path, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE);
 }
 
 } // namespace platform
