@@ -82,8 +82,8 @@ TEST_F(Traced, OverrideThatCannotBeRead)
     const std::string found = Utf8(logFolder / "KDefault.ini");
     ExpectLines(TraceLines(trace),
                 {"override found: " + found,
-                 "logging: " + found + " cannot be read (not a plain file of at most 64 KiB); the library gets no "
-                                       "settings"});
+                 "logging: " + found + " cannot be read (not a plain file of at most 192 KiB); the library gets "
+                                       "no settings"});
 }
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
@@ -106,7 +106,7 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
     const std::string properties = Utf8(logFolder / "KestovaLink.ini");
     ExpectLines(TraceLines(trace),
                 {"properties file not written: " + properties +
-                     " (cannot be opened: no folder, no permission, or a link, folder or device in its place)",
+                     " (cannot be opened: no folder or no permission)",
                  "exit code: 4"});
 }
 
