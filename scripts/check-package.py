@@ -8,6 +8,8 @@ The package must be BUILD/KestovaLink-<version>-win32.zip with one folder of
 the same name holding exactly the executable (the very bytes of the build's
 bin/KestovaLink.exe), the README, the three licence texts and SHA256SUMS,
 whose lines give every other file's correct SHA-256 in sha256sum's format.
+The README must hold what support staff need when a start fails: the section
+"When something goes wrong" with its table of creation results.
 Prints each fault found; exit status 1 when there is one.
 """
 import hashlib
@@ -16,6 +18,8 @@ import struct
 import sys
 import zipfile
 from pathlib import Path
+
+import user_guide
 
 FILES = {
     "bin/KestovaLink.exe",
@@ -110,7 +114,17 @@ def check(build):
             contents["README.txt"].decode("utf-8")
         except UnicodeDecodeError:
             faults.append("README.txt: not UTF-8")
+    faults += check_guide(contents)
     return faults
+
+
+def check_guide(contents):
+    """The guide's section for failed starts and its result table, read as
+    the guide's own test reads them."""
+    if "README.txt" not in contents:
+        return []
+    text = contents["README.txt"].decode("utf-8", "replace")
+    return [f"README.txt: {fault}" for fault in user_guide.faults(text)]
 
 
 def main(argv):
