@@ -106,7 +106,7 @@ int main(int argc, char** argv)
                 "(median of %d, alternating); read limit %zu KiB\n\n"
                 "%10s  %14s  %14s  %7s\n",
                 rounds, platform::kMaxConfigurationSize / 1024, "size", "library alone", "hand-over", "ratio");
-    for (const std::size_t kib : {16, 64, 128, 160, 192, 224, 256, 384}) {
+    for (const std::size_t kib : {16, 64, 128, 192, 256, 320, 384}) {
         const fs::path path = folder / ("override-" + std::to_string(kib) + ".ini");
         WriteOrdinaryConfiguration(path, folder, kib * 1024);
         std::vector<double> alone, handOver;

@@ -20,7 +20,7 @@ inline constexpr std::size_t kMaxReadFileSize = 64 * 1024;
 // size an ordinary configuration (a few thousand logger levels) still
 // starts the program in about a second (bench/README.md). A larger one, or
 // an endless file, is not read.
-inline constexpr std::size_t kMaxConfigurationSize = 192 * 1024;
+inline constexpr std::size_t kMaxConfigurationSize = 256 * 1024;
 
 class SharedTextFile {
 public:

@@ -124,7 +124,7 @@ TEST_F(Traced, OverrideThatCannotBeRead)
     const std::string found = Utf8(logFolder / "KDefault.ini");
     ExpectLines(TraceLines(trace),
                 {"override found: " + found,
-                 "logging: " + found + " cannot be read (not a plain file of at most 192 KiB); the library gets "
+                 "logging: " + found + " cannot be read (not a plain file of at most 256 KiB); the library gets "
                                        "no settings"});
 }
 
