@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/AnsiCharacters.h"
 #include "platform/LastError.h"
 #include "platform/Text.h"
 #include "platform/posix/ListingOrder.h"
@@ -206,17 +207,12 @@ bool FetchNext(Search& search, FindData* data)
     return false;
 }
 
-// The position after the last separator that is not a trail byte.
+// The position after the last separator that is not a trail byte (a
+// slash: the only separator here).
 std::size_t NameStart(std::string_view pattern)
 {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(pattern[i])))
-            ++i;
-        else if (IsPathSeparator(pattern[i]))
-            start = i + 1;
-    }
-    return std::min(start, pattern.size());
+    const std::size_t last = FindLastCharacter(pattern, '/');
+    return last == std::string_view::npos ? 0 : last + 1;
 }
 
 bool HasWildcard(std::string_view name)
