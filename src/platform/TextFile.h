@@ -42,6 +42,12 @@ public:
     bool Close();
 
 private:
+    // Each half's: the stream over the file as the constructor describes
+    // it (null when refused), and what is left to do after the flush and
+    // before the close, false when it failed.
+    static std::FILE* OpenForRewriting(const std::string& path);
+    static bool EndRewriting(std::FILE* file);
+
     std::FILE* file_;
     bool failed_ = false;
 };

@@ -5,28 +5,18 @@
 #include <utility>
 #include <windows.h>
 
+#include "platform/UniqueHandle.h"
+
 namespace platform {
 
 namespace {
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE Get() const { return handle_; }
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
-private:
-    HANDLE handle_;
+struct HandleTraits {
+    using Handle = HANDLE;
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE handle) { CloseHandle(handle); }
 };
+using Handle = UniqueHandle<HandleTraits>;
 
 // A file on disk, not a folder, of one name only.
 bool IsPlainFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
@@ -53,7 +43,7 @@ HANDLE OpenNameForWriting(const std::string& path)
     Handle name(CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!name.IsValid() || !IsPlainFile(name.Get(), info) || info.nNumberOfLinks != 1)
+    if (!name.IsOpen() || !IsPlainFile(name.Get(), info) || info.nNumberOfLinks != 1)
         return INVALID_HANDLE_VALUE;
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
         return name.Release();
@@ -64,18 +54,20 @@ HANDLE OpenNameForWriting(const std::string& path)
     Handle content(
         CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION contentInfo{};
-    if (!content.IsValid() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
+    if (!content.IsOpen() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
         return INVALID_HANDLE_VALUE;
     return content.Release();
 }
 
+} // namespace
+
 // The runtime's buffered text-mode stream, over a file opened as above and
 // emptied: what _fsopen(path, "wt", _SH_DENYNO) gives, except that
 // _fsopen would follow a link and cannot be told not to.
-std::FILE* OpenForRewriting(const std::string& path)
+std::FILE* SharedTextFile::OpenForRewriting(const std::string& path)
 {
     Handle file(OpenNameForWriting(path));
-    if (!file.IsValid() || !SetEndOfFile(file.Get()))
+    if (!file.IsOpen() || !SetEndOfFile(file.Get()))
         return nullptr;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), _O_WRONLY | _O_TEXT);
     if (fd == -1)
@@ -87,23 +79,10 @@ std::FILE* OpenForRewriting(const std::string& path)
     return stream;
 }
 
-} // namespace
-
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path)) {}
-
-SharedTextFile::~SharedTextFile()
+// The file was emptied when it was opened.
+bool SharedTextFile::EndRewriting(std::FILE*)
 {
-    Close();
-}
-
-bool SharedTextFile::Close()
-{
-    if (file_ == nullptr)
-        return false;
-    bool written = !failed_ && std::fflush(file_) == 0;
-    written = std::fclose(file_) == 0 && written;
-    file_ = nullptr;
-    return written;
+    return true;
 }
 
 void SharedTextFile::EndLine()
@@ -118,7 +97,7 @@ std::optional<std::string> ReadSmall(const std::string& path, bool ownFile)
     const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | (ownFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.IsValid() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
+    if (!file.IsOpen() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
         info.nFileSizeLow > kMaxReadFileSize ||
         (ownFile && (info.nNumberOfLinks != 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)))
         return std::nullopt;
