@@ -29,6 +29,8 @@ struct LaunchRequest {
     std::vector<int> closedDescriptors;
     // POSIX: RLIMIT_FSIZE for the child, in bytes.
     std::optional<unsigned long> fileSizeLimit;
+    // POSIX: the child starts with SIGXFSZ ignored, as a parent may leave it.
+    bool fileSizeSignalIgnored = false;
     // Windows: give the child a pipe as standard error and keep what comes
     // (POSIX always does; there the box is a line on it).
     bool captureError = false;
