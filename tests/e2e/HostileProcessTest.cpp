@@ -340,8 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Success without an object is a failed creation, not a call through null.
         HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
                     .fault = "nothing", .exitCode = -1, .box = true},
-        HostileCase{.name = "EntryGivesNoFactory", .onWindows = true, .component = Component::Faulty,
-                    .fault = "no-factory", .exitCode = -1, .box = true}),
+        // The POSIX stand-in's own check; on Windows the system's
+        // CoCreateInstance calls the factory (Wine 8 reads address 0 there).
+        HostileCase{.name = "EntryGivesNoFactory", .component = Component::Faulty, .fault = "no-factory",
+                    .exitCode = -1, .box = true}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

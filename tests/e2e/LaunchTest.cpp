@@ -254,21 +254,22 @@ TEST_P(TracedStart, SaysWhatHappened)
 }
 
 #if defined(_WIN32)
-// Wine's results: it reports a missing library as access denied, and one
-// without the entry as not found.
+// Wine's results: it reports a missing library as access denied, a cut one
+// the same way, and one without the entry as not found.
 const std::string kNotFound = "AppRun could not be created: 0x80070005 (component library could not be opened: "
                               "access denied (Wine also reports a missing library so)); library: LIBRARY";
+const std::string kCutShort = kNotFound;
 const std::string kNoEntry = "AppRun could not be created: 0x800401F8 (component library not found, or it has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #else
 const std::string kNotFound = "AppRun could not be created: 0x8007007E (component library not found beside the "
                               "executable); library: LIBRARY";
-const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
-                             "DllGetClassObject entry); library: LIBRARY";
-#endif
 // A library that is there but cannot be loaded is not a missing one.
 const std::string kCutShort = "AppRun could not be created: 0x800700C1 (component library is damaged or not built "
                               "for this program); library: LIBRARY";
+const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
+                             "DllGetClassObject entry); library: LIBRARY";
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Trace, TracedStart,
