@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -299,7 +300,15 @@ TEST_F(WindowsBootstrap, FiftyStartsAtOnceAllFinishAndLeaveACompleteFile)
     const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
     StartedProcesses started;
     for (int i = 0; i < 50; ++i) {
-        const DWORD error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
+        DWORD error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
+        // With many processes starting at once under load, 64-bit Wine 8 now
+        // and then loses a new one before it has finished starting and
+        // answers ERROR_INTERNAL_ERROR (2 starts in 3,750 here). That start
+        // is made again, twice at most, while the others run, and said.
+        for (int again = 0; error == ERROR_INTERNAL_ERROR && again < 2; ++again) {
+            std::cerr << "start " << i + 1 << " of 50 failed with error " << error << "; starting it again\n";
+            error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
+        }
         ASSERT_EQ(error, 0u) << "start " << i + 1 << " of 50 failed";
     }
     for (const HANDLE process : started.Handles()) {
