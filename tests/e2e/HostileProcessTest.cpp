@@ -27,12 +27,14 @@ namespace {
 constexpr bool kLogFiles = KESTOVA_TEST_LOG_FILES != 0; // the build configures a logging library
 
 enum class Start {
-    Installed,      // from a folder with the launcher and the component
-    FromMemory,     // from an anonymous memory file: the system names no folder
-    FromDeepFolder, // from a folder whose path is longer than the system answers
+    Installed,       // from a folder with the launcher and the component
+    FromMemory,      // from an anonymous memory file: the system names no folder
+    FromDeletedFile, // from an executable deleted before it ran: its old name leads nowhere
+    FromDeepFolder,  // from a folder whose path is longer than the system answers
 };
 
-enum class Component { None, Sample, CutShort, Faulty };
+// ChildProbe starts a program that reports whether SIGXFSZ is ignored there.
+enum class Component { None, Sample, CutShort, Faulty, ChildProbe };
 
 // What stands where the generated configuration puts today's log file.
 enum class LogFile { Absent, Fifo, Larger };
@@ -46,6 +48,7 @@ struct HostileCase {
     std::vector<std::string> arguments = {};  // UTF-8
     std::vector<int> closedDescriptors = {};  // POSIX
     std::optional<unsigned long> fileSizeLimit = {}; // POSIX, bytes
+    bool fileSizeSignalIgnored = false;       // POSIX: by the launcher's parent
     bool reportOnStandardOutput = false;      // else Run reports into a file
     LogFile logFile = LogFile::Absent;        // POSIX
     const char* documentsName = nullptr;      // POSIX: the user's settings name this folder in the home
@@ -161,6 +164,19 @@ private:
 };
 #endif
 
+fs::path ComponentSource(Component component)
+{
+    const fs::path built = testsupport::ProgramFolder();
+    switch (component) {
+    case Component::Faulty:
+        return built / "faults" / "failing" / e2e::kComponent;
+    case Component::ChildProbe:
+        return built / "faults" / "child-probe" / e2e::kComponent;
+    default:
+        return built / e2e::kComponent;
+    }
+}
+
 class HostileStart : public ::testing::TestWithParam<HostileCase> {
 protected:
     // Where the launcher will find its component, and the component chosen.
@@ -173,9 +189,7 @@ protected:
         const HostileCase& hostile = GetParam();
         if (hostile.component == Component::None)
             return;
-        const fs::path source = hostile.component == Component::Faulty
-                                    ? testsupport::ProgramFolder() / "faults" / "failing" / e2e::kComponent
-                                    : testsupport::ProgramFolder() / e2e::kComponent;
+        const fs::path source = ComponentSource(hostile.component);
         fs::copy_file(source, folder / e2e::kComponent);
         if (hostile.component == Component::CutShort) {
             ASSERT_GT(fs::file_size(folder / e2e::kComponent), 4096u);
@@ -206,11 +220,13 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     request.fileSizeLimit = hostile.fileSizeLimit;
     request.freeDescriptors = hostile.freeDescriptors;
     request.errorReaderGone = hostile.errorReaderGone;
+    request.fileSizeSignalIgnored = hostile.fileSizeSignalIgnored;
 #if !defined(_WIN32)
     std::optional<DeepFolder> deep;
     if (hostile.start != Start::Installed) {
         request.program = testsupport::ProgramFolder() / "odd_start";
-        std::vector<std::string> prefix{"memory", (installed.Path() / e2e::kProgram).string()};
+        std::vector<std::string> prefix{hostile.start == Start::FromDeletedFile ? "deleted" : "memory",
+                                        (installed.Path() / e2e::kProgram).string()};
         if (hostile.start == Start::FromDeepFolder) {
             deep.emplace(installed.Path(), 4200);
             ASSERT_TRUE(deep->Put(installed.Path() / e2e::kProgram));
@@ -293,6 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         // No folder to find the component in: nothing is loaded from anywhere.
         HostileCase{.name = "StartedFromMemory", .start = Start::FromMemory, .exitCode = -1, .box = true,
                     .noLoadAttempt = true},
+        // The old name's folder still holds a component, which is not the
+        // running file's: it is not loaded either.
+        HostileCase{.name = "StartedFromADeletedExecutable", .start = Start::FromDeletedFile, .exitCode = -1,
+                    .box = true, .noLoadAttempt = true},
         HostileCase{.name = "StartedFromBeyondThePathLimit", .start = Start::FromDeepFolder, .exitCode = -1,
                     .box = true, .noLoadAttempt = true},
         // One default character per UTF-16 unit (a best-fit "e" for é).
@@ -306,6 +326,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{.name = "StandardOutputClosed", .arguments = {"--exit=3"}, .closedDescriptors = {1},
                     .reportOnStandardOutput = true, .exitCode = 3, .logHolds = "Run: ",
                     .nowhereInHome = "showState="},
+        // The launcher survives the file-size signal without ignoring it, so
+        // what its parent chose reaches the programs its component starts.
+        HostileCase{.name = "FileSizeSignalIgnoredByTheParent", .component = Component::ChildProbe,
+                    .fileSizeSignalIgnored = true, .exitCode = -1, .box = true, .runReport = "survived\n"},
+        HostileCase{.name = "FileSizeSignalLeftAtItsDefault", .component = Component::ChildProbe, .exitCode = -1,
+                    .box = true, .runReport = ""},
         // No room for any file: the writes fail, the start goes on to Run.
         HostileCase{.name = "FileSizeLimitZero", .arguments = {"--exit=3"}, .fileSizeLimit = 0, .exitCode = 3},
         // The log file cannot take the Error line (a disk full does the
@@ -333,7 +359,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                   "has too many files open)"},
         // Success without an object is a failed creation, not a call through null.
         HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
-                    .fault = "nothing", .exitCode = -1, .box = true}),
+                    .fault = "nothing", .exitCode = -1, .box = true},
+        // The POSIX stand-in's own check; on Windows the system's
+        // CoCreateInstance calls the factory (Wine 8 reads address 0 there).
+        HostileCase{.name = "EntryGivesNoFactory", .component = Component::Faulty, .fault = "no-factory",
+                    .exitCode = -1, .box = true}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -34,6 +34,8 @@ struct LaunchRequest {
     std::optional<int> freeDescriptors;
     // POSIX: standard error is a pipe whose reading end is already closed.
     bool errorReaderGone = false;
+    // POSIX: the child starts with SIGXFSZ ignored, as a parent may leave it.
+    bool fileSizeSignalIgnored = false;
     // Windows: give the child a pipe as standard error and keep what comes
     // (POSIX always does; there the box is a line on it).
     bool captureError = false;

@@ -74,6 +74,8 @@ LaunchResult Launch(const LaunchRequest& request)
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
                 _exit(125);
         }
+        if (request.fileSizeSignalIgnored && signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+            _exit(125);
         if (request.user && (setgroups(0, nullptr) != 0 || setgid(*request.user) != 0 || setuid(*request.user) != 0))
             _exit(125);
         if (!request.workingFolder.empty() && chdir(request.workingFolder.c_str()) != 0)

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultyComponent,
                                            FaultCase{"failing", "interface"}));
 
 // The start-up trace, KESTOVA_TRACE: what each start says, wherever it goes.
-enum class Component { Sample, Missing, WithoutEntry };
+enum class Component { Sample, Missing, WithoutEntry, CutShort };
 enum class TraceTo { StandardError, AsciiFile, JapaneseFile };
 
 struct TraceCase {
@@ -216,6 +216,11 @@ TEST_P(TracedStart, SaysWhatHappened)
         library = installed.Path() / kComponent;
         if (traced.component == Component::WithoutEntry)
             fs::copy_file(testsupport::ProgramFolder() / "faults" / "no-entry" / kComponent, library);
+        if (traced.component == Component::CutShort) {
+            fs::copy_file(testsupport::ProgramFolder() / kComponent, library);
+            ASSERT_GT(fs::file_size(library), 4096u);
+            fs::resize_file(library, 4096);
+        }
     }
     const fs::path file = scratch.Path() / (traced.destination == TraceTo::JapaneseFile ? u8"追跡 表ソ" : u8"trace")
                           / "start.log";
@@ -249,15 +254,19 @@ TEST_P(TracedStart, SaysWhatHappened)
 }
 
 #if defined(_WIN32)
-// Wine's results: it reports a missing library as access denied, and one
-// without the entry as not found.
+// Wine's results: it reports a missing library as access denied, a cut one
+// the same way, and one without the entry as not found.
 const std::string kNotFound = "AppRun could not be created: 0x80070005 (component library could not be opened: "
                               "access denied); library: LIBRARY";
+const std::string kCutShort = kNotFound;
 const std::string kNoEntry = "AppRun could not be created: 0x800401F8 (component library not found, or it has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #else
 const std::string kNotFound = "AppRun could not be created: 0x8007007E (component library not found beside the "
                               "executable); library: LIBRARY";
+// A library that is there but cannot be loaded is not a missing one.
+const std::string kCutShort = "AppRun could not be created: 0x800700C1 (component library is damaged or not built "
+                              "for this program); library: LIBRARY";
 const std::string kNoEntry = "AppRun could not be created: 0x800401F9 (component library has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #endif
@@ -274,7 +283,9 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"missing component, Japanese file", Component::Missing, TraceTo::JapaneseFile,
                   {kNotFound, "exit code: -1"}},
         TraceCase{"component without entry, file", Component::WithoutEntry, TraceTo::AsciiFile,
-                  {kNoEntry, "exit code: -1"}}),
+                  {kNoEntry, "exit code: -1"}},
+        TraceCase{"component cut short, file", Component::CutShort, TraceTo::AsciiFile,
+                  {kCutShort, "exit code: -1"}}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& c : name)

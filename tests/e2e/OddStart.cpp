@@ -4,6 +4,9 @@
 //   odd_start memory PROGRAM [ARGUMENTS...]
 //     runs a copy of PROGRAM held in an anonymous memory file (the system
 //     then names no folder for it);
+//   odd_start deleted PROGRAM [ARGUMENTS...]
+//     runs PROGRAM through a descriptor after deleting it (the system then
+//     names its old path with a mark, a path that no longer leads to it);
 //   odd_start deep BASE NAME COUNT PROGRAM [ARGUMENTS...]
 //     runs BASE/NAME/.../NAME/PROGRAM (COUNT times NAME) by relative steps,
 //     so its path may be longer than the system's path limit.
@@ -35,6 +38,15 @@ int FromMemory(char** arguments)
     return kCannotStart;
 }
 
+int FromDeletedFile(char** arguments)
+{
+    const int program = open(arguments[0], O_RDONLY | O_CLOEXEC);
+    if (program < 0 || unlink(arguments[0]) != 0)
+        return kCannotStart;
+    fexecve(program, arguments, environ);
+    return kCannotStart;
+}
+
 int FromDeepFolder(char** arguments)
 {
     if (chdir(arguments[0]) != 0)
@@ -57,6 +69,8 @@ int main(int count, char** arguments)
 {
     if (count >= 3 && std::strcmp(arguments[1], "memory") == 0)
         return FromMemory(arguments + 2);
+    if (count >= 3 && std::strcmp(arguments[1], "deleted") == 0)
+        return FromDeletedFile(arguments + 2);
     if (count >= 6 && std::strcmp(arguments[1], "deep") == 0)
         return FromDeepFolder(arguments + 2);
     return kCannotStart;

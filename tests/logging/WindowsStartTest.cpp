@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
@@ -255,26 +256,66 @@ TEST_F(WindowsBootstrap, OverrideThatIsAFolderCountsAndNothingIsWritten)
     EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
 }
 
-TEST_F(WindowsBootstrap, FiftyStartsAtOnceAllFinishAndLeaveACompleteFile)
-{
-    const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
-    std::vector<PROCESS_INFORMATION> started;
-    for (int i = 0; i < 50; ++i) {
-        std::wstring line = L"\"" + program + L"\" --exit=9";
+// Processes a test started. Whatever way the test leaves, none outlives it:
+// one still running is ended and waited for, so that it cannot write into
+// the next test's folders.
+class StartedProcesses {
+public:
+    StartedProcesses() = default;
+    ~StartedProcesses()
+    {
+        for (const HANDLE process : processes_) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 1);
+                WaitForSingleObject(process, 30000);
+            }
+            CloseHandle(process);
+        }
+    }
+    StartedProcesses(const StartedProcesses&) = delete;
+    StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+    // 0 when the process started, else the system's error code.
+    DWORD Start(const std::wstring& program, std::wstring line, const fs::path& folder)
+    {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process{};
-        ASSERT_TRUE(CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   scratch.Path().wstring().c_str(), &startup, &process));
+        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.wstring().c_str(), &startup, &process))
+            return GetLastError();
         CloseHandle(process.hThread);
-        started.push_back(process);
+        processes_.push_back(process.hProcess);
+        return 0;
     }
-    for (const PROCESS_INFORMATION& process : started) {
-        EXPECT_EQ(WaitForSingleObject(process.hProcess, 120000), WAIT_OBJECT_0);
+
+    const std::vector<HANDLE>& Handles() const { return processes_; }
+
+private:
+    std::vector<HANDLE> processes_;
+};
+
+TEST_F(WindowsBootstrap, FiftyStartsAtOnceAllFinishAndLeaveACompleteFile)
+{
+    const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
+    StartedProcesses started;
+    for (int i = 0; i < 50; ++i) {
+        DWORD error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
+        // With many processes starting at once under load, 64-bit Wine 8 now
+        // and then loses a new one before it has finished starting and
+        // answers ERROR_INTERNAL_ERROR (2 starts in 3,750 here). That start
+        // is made again, twice at most, while the others run, and said.
+        for (int again = 0; error == ERROR_INTERNAL_ERROR && again < 2; ++again) {
+            std::cerr << "start " << i + 1 << " of 50 failed with error " << error << "; starting it again\n";
+            error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
+        }
+        ASSERT_EQ(error, 0u) << "start " << i + 1 << " of 50 failed";
+    }
+    for (const HANDLE process : started.Handles()) {
+        EXPECT_EQ(WaitForSingleObject(process, 120000), WAIT_OBJECT_0);
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(process, &code);
         EXPECT_EQ(code, 9u);
-        CloseHandle(process.hProcess);
     }
     const std::vector<std::string> lines = testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
     ASSERT_EQ(lines.size(), 7u);

@@ -12,9 +12,18 @@ const char* GetCommandLineA()
 
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
 {
+    if (buffer == nullptr || size == 0)
+        return 0;
     const DWORD length = ::GetModuleFileNameA(nullptr, buffer, size);
-    if (length == 0 || length >= size)
-        return length;
+    if (length == 0)
+        return 0;
+    // A path that fills the buffer is cut. Windows terminates it within the
+    // buffer, Wine leaves it unterminated (and writes nothing into a buffer
+    // of one byte): the terminator is put in here for both.
+    if (length >= size) {
+        buffer[size - 1] = '\0';
+        return size;
+    }
     // Wine cuts a path whose code page form does not fit at a whole
     // character and reports what it kept as the whole path (a path of 158
     // characters can take 278 bytes). The wide path tells; a cut path is

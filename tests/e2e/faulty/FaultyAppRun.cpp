@@ -1,7 +1,8 @@
 // A component named like the host's that fails in the way KESTOVA_FAULT
 // names: "factory" (the class factory refuses to create the object),
-// "interface" (the object does not answer IAppRun) or "nothing" (the factory
-// reports success but gives no object). Started by the launcher,
+// "interface" (the object does not answer IAppRun), "nothing" (the factory
+// reports success but gives no object) or "no-factory" (the entry reports
+// success but gives no factory). Started by the launcher,
 // each must end in the fatal-error box and -1, never in a crash.
 #include <cstdlib>
 #include <cstring>
@@ -74,6 +75,10 @@ Factory factory;
 extern "C" platform::HRESULT KL_COM_CALL DllGetClassObject(const platform::GUID&, const platform::GUID& iid,
                                                           void** out)
 {
+    if (FaultIs("no-factory")) {
+        *out = nullptr;
+        return platform::kS_OK;
+    }
     return factory.QueryInterface(iid, out);
 }
 

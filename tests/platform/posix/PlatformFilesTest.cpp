@@ -6,6 +6,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -27,6 +29,21 @@ std::uint32_t AttributesOf(const std::string& path)
     return data.dwFileAttributes;
 }
 
+// Every entry a pattern finds, with its attributes.
+std::map<std::string, std::uint32_t> Listed(const std::string& pattern)
+{
+    std::map<std::string, std::uint32_t> listed;
+    platform::FindData data{};
+    platform::SearchHandle search = platform::FindFirstFileA(pattern.c_str(), &data);
+    if (search == platform::kINVALID_HANDLE_VALUE)
+        return listed;
+    do
+        listed[data.cFileName] = data.dwFileAttributes;
+    while (platform::FindNextFileA(search, &data));
+    platform::FindClose(search);
+    return listed;
+}
+
 TEST(PosixAttributes, DerivedFromTheModeAndTheName)
 {
     fstest::TestFolder folder;
@@ -46,6 +63,46 @@ TEST(PosixAttributes, DerivedFromTheModeAndTheName)
     EXPECT_EQ(AttributesOf(folder / "link"),
               platform::kFILE_ATTRIBUTE_DIRECTORY | platform::kFILE_ATTRIBUTE_REPARSE_POINT);
     EXPECT_EQ(AttributesOf(folder / "."), platform::kFILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A leading period hides a name, except the two entries every listing
+// has: "." and ".." are the folders they stand for.
+TEST(PosixAttributes, DotEntriesOfAListingAreNotHidden)
+{
+    fstest::TestFolder folder;
+    folder.MakeFile(".h");
+    folder.MakeFile("..h");
+    const std::map<std::string, std::uint32_t> expected{
+        {".", platform::kFILE_ATTRIBUTE_DIRECTORY},
+        {"..", platform::kFILE_ATTRIBUTE_DIRECTORY},
+        {".h", platform::kFILE_ATTRIBUTE_ARCHIVE | platform::kFILE_ATTRIBUTE_HIDDEN},
+        {"..h", platform::kFILE_ATTRIBUTE_ARCHIVE | platform::kFILE_ATTRIBUTE_HIDDEN},
+    };
+    EXPECT_EQ(Listed(folder / "*"), expected);
+}
+
+// A POSIX name may hold "*" or "?"; in a pattern they are still wildcards,
+// so a name that matches the pattern's text exactly is not the only answer.
+TEST(PosixSearch, WildcardCharactersInNamesDoNotStopTheMatch)
+{
+    fstest::TestFolder folder;
+    for (const char* name : {"a*", "a?", "ab", "b"})
+        folder.MakeFile(name);
+    const struct {
+        const char* pattern;
+        std::set<std::string> names;
+    } cases[] = {
+        {"a*", {"a*", "a?", "ab"}},
+        {"a?", {"a*", "a?", "ab"}},
+        {"ab", {"ab"}},
+    };
+    for (const auto& c : cases) {
+        std::set<std::string> found;
+        for (const auto& [name, attributes] : Listed(folder / c.pattern))
+            if (name != "." && name != "..")
+                found.insert(name);
+        EXPECT_EQ(found, c.names) << c.pattern;
+    }
 }
 
 // "." and ".." first, then by the names' upper-case forms, as NTFS keeps

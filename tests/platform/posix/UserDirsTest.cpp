@@ -26,6 +26,12 @@ TEST(UserDirectory, ReadsTheFormTheDesktopWrites)
         {"XDG_DOCUMENTS_DIR=\"$HOMEX/a\"", std::nullopt},
         {"XDG_DOCUMENTS_DIR=\"$HOME/a\" trailing", std::nullopt},
         {"XDG_DOCUMENTS_DIRS=\"$HOME/a\"", std::nullopt},
+        // The key is the whole name before "=": no other separator, no
+        // longer name that starts with it.
+        {"XDG_DOCUMENTS_DIR \"$HOME/a\"", std::nullopt},
+        {"XDG_DOCUMENTS_DIRX\"$HOME/a\"", std::nullopt},
+        {"XDG_DOCUMENTS_DIR_OLD=\"$HOME/a\"", std::nullopt},
+        {"XDG_DOCUMENTS_DIR_OLD=\"$HOME/a\"\nXDG_DOCUMENTS_DIR=\"$HOME/b\"", "/home/u/b"},
         {"XDG_DOCUMENTS_DIR=\"$HOME/a", std::nullopt},
         {"", std::nullopt},
     };
