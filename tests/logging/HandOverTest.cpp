@@ -332,6 +332,24 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
      },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // Both at once: a read-only file with a second name is neither written
+    // nor read through that name; the start logs from the text it would
+    // have written rather than not at all.
+    {"ReadOnlyPropertiesFileWithASecondName",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
+                                                    "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                                                    "log4j.appender.kAppender.File = " +
+                                                        t.home.Path().string() + "/edited.log\r\n"
+                                                    "log4j.appender.kAppender.layout = org.apache.log4j.SimpleLayout\r\n");
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
+         t.Keep(t.Properties());
+     },
+     [](const LibraryHandOver& t) {
+         t.ExpectOwnLogIn(t.OwnLogFolder());
+         EXPECT_FALSE(fs::exists(t.home.Path() / "edited.log"));
+     }},
     // The launcher's own log file: an earlier one of one name is appended
     // to; a second name of a private file there is left alone.
     {"EarlierLogFileOfOneName",
