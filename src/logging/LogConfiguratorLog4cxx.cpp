@@ -215,6 +215,14 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
     }
     const std::optional<std::string> earlier =
         platform::ReadOwnSmallFile(written.propertiesPath, platform::kMaxConfigurationSize);
+    if (!earlier && !platform::IsAbsentOrPlainFile(written.propertiesPath)) {
+        // A file of a second name (a backup made with a hard link) that
+        // could not be written over is not read through that name either;
+        // the start logs from the text it would have written, as it does
+        // where such a file can be opened.
+        ConfigureOwn(written.text, written.propertiesPath, "the text that could not be written to");
+        return;
+    }
     if (!earlier) {
         ConfigureWithNothing(written.propertiesPath, TooLarge());
         return;

@@ -21,9 +21,27 @@ struct Name {
     std::vector<std::size_t> referredToBy;
     std::size_t unsettled = 0; // references whose cost is not known yet
     bool settled = false;
-    std::uint64_t work = 0;
+    std::uint64_t work = 0; // characters scanned and copied to expand it
+    std::uint64_t size = 0; // characters it expands to
     std::size_t depth = 0;
 };
+
+// What the text keeps of itself once its references are replaced.
+std::uint64_t LiteralSize(std::string_view text)
+{
+    std::uint64_t size = text.size();
+    for (std::string_view reference : ReferencesIn(text))
+        size -= reference.size() + 3; // "${" and "}"
+    return size;
+}
+
+// Expanding a reference costs what expanding its name costs, and then
+// its expansion is copied into the text around it: a chain of names over
+// a large expansion copies it once per level.
+std::uint64_t ReferenceWork(const Name& name)
+{
+    return Add(name.work, name.size);
+}
 
 class ReferenceGraph {
 public:
@@ -60,8 +78,10 @@ public:
             Name& name = names_[ready.back()];
             ready.pop_back();
             name.work = name.text.size();
+            name.size = LiteralSize(name.text);
             for (std::size_t reference : name.references) {
-                name.work = Add(name.work, names_[reference].work);
+                name.work = Add(name.work, ReferenceWork(names_[reference]));
+                name.size = Add(name.size, names_[reference].size);
                 name.depth = std::max(name.depth, names_[reference].depth + 1);
             }
             name.settled = true;
@@ -129,7 +149,7 @@ SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead,
     for (std::size_t i = 0; i < valuesRead.size(); ++i) {
         cost.work = Add(cost.work, valuesRead[i].size());
         for (std::size_t place : referencesOfValues[i]) {
-            cost.work = Add(cost.work, graph.At(place).work);
+            cost.work = Add(cost.work, ReferenceWork(graph.At(place)));
             cost.depth = std::max(cost.depth, graph.At(place).depth + 1);
         }
     }

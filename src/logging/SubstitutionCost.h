@@ -3,7 +3,9 @@
 // environment variable of that name, or else the property, and substitutes
 // again inside what it put in: a name that leads back to itself never ends,
 // and names that each refer twice to the one before double the text at
-// every step. Both are found here from the size each name expands to, over
+// every step; and each step copies what it expanded into the text above
+// it, so a long chain over a large expansion copies it once per step. All
+// are found here from the size each name expands to, over
 // the graph of references, in one pass without recursion, so that neither
 // a long chain nor a cycle can exhaust this program's stack.
 #pragma once
@@ -16,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-// The most characters the substitution of all the values read may produce
-// and scan: a thousand times a large configuration, and milliseconds of the
+// The most characters the substitution of all the values read may produce,
+// copy and scan: a thousand times a large configuration, and milliseconds of the
 // library's time.
 inline constexpr std::uint64_t kMaxSubstitutionWork = 64ull * 1024 * 1024;
 
@@ -28,7 +30,7 @@ inline constexpr std::size_t kMaxSubstitutionDepth = 1000;
 
 struct SubstitutionCost {
     bool endless = false;   // some value read leads back to a name on its way
-    std::uint64_t work = 0; // characters produced and scanned, at most kMaxSubstitutionWork + 1
+    std::uint64_t work = 0; // characters produced, copied and scanned, at most kMaxSubstitutionWork + 1
     std::size_t depth = 0;  // references inside references, at the deepest
 
     bool WithinBounds() const { return !endless && work <= kMaxSubstitutionWork && depth <= kMaxSubstitutionDepth; }

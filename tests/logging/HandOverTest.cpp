@@ -111,6 +111,15 @@ public:
         configuration = Override();
     }
 
+    // The override's root logger writes into the appender too, so that the
+    // library reads its options.
+    void AlsoLogInto(const std::string& appender) const
+    {
+        std::string text = testsupport::ReadFile(Override());
+        text.replace(0, text.find('\n'), "log4j.rootLogger=Info, shared, " + appender);
+        WriteFile(Override(), text);
+    }
+
     static void WriteFile(const fs::path& path, const std::string& text)
     {
         fs::create_directories(path.parent_path());
@@ -197,6 +206,19 @@ std::string Doubling(int levels)
                   "log4j.appender.sink.layout.ConversionPattern=${d" + std::to_string(levels) + "}%n\n";
 }
 
+// Eight doublings of 200 kB, and a chain of 990 names over them that the
+// shared appender's pattern reads.
+std::string ChainOverALargeExpansion()
+{
+    std::string text = "d0=" + std::string(200000, 'x') + "\n";
+    for (int i = 1; i <= 8; ++i)
+        text += "d" + std::to_string(i) + "=${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}\n";
+    text += "c0=${d8}\n";
+    for (int i = 1; i < 990; ++i)
+        text += "c" + std::to_string(i) + "=${c" + std::to_string(i - 1) + "}\n";
+    return text + "log4j.appender.shared.layout.ConversionPattern=${c989}%n\n";
+}
+
 void ExpectRefused(const LibraryHandOver& t)
 {
     t.ExpectNothingGenerated();
@@ -250,9 +272,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride("log4j.appender.sink=org.apache.log4j.FileAppender\n"
                          "log4j.appender.sink.File=/dev/null\n"
                          "log4j.appender.sink.layout=org.apache.log4j.SimpleLayout\n");
-         std::string text = testsupport::ReadFile(t.Override());
-         text.replace(0, text.find('\n'), "log4j.rootLogger=Info, shared, sink");
-         LibraryHandOver::WriteFile(t.Override(), text);
+         t.AlsoLogInto("sink");
      }},
     // "${name}": the environment answers first; a name nothing answers
     // that leads back to itself would never end.
@@ -269,8 +289,22 @@ const HandOverCase kHandOverCases[] = {
      ExpectRefused},
     // Growth: references that double at each of 16 levels make 64 KiB;
     // at each of 40 they would make a terabyte, from a file of 1 kB.
-    {"OverrideDoublingSixteenTimes", [](LibraryHandOver& t) { t.WriteOverride(Doubling(16)); }},
-    {"OverrideDoublingFortyTimes", [](LibraryHandOver& t) { t.WriteOverride(Doubling(40)); }, ExpectRefused},
+    {"OverrideDoublingSixteenTimes",
+     [](LibraryHandOver& t) {
+         t.WriteOverride(Doubling(16));
+         t.AlsoLogInto("sink");
+     }},
+    {"OverrideDoublingFortyTimes",
+     [](LibraryHandOver& t) {
+         t.WriteOverride(Doubling(40));
+         t.AlsoLogInto("sink");
+     },
+     ExpectRefused},
+    // Copying: 200 kB doubled eight times is 51 MB, and a chain of 990
+    // names over it copies that at every level (half a minute of the
+    // library's time).
+    {"OverrideChainOverALargeExpansion",
+     [](LibraryHandOver& t) { t.WriteOverride(ChainOverALargeExpansion()); }, ExpectRefused},
     // Depth: the library goes one call deeper for each reference.
     {"OverrideChainAtTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1000)); }},
     {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); }, ExpectRefused},
@@ -298,6 +332,24 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
      },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // Both at once: a read-only file with a second name is neither written
+    // nor read through that name; the start logs from the text it would
+    // have written rather than not at all.
+    {"ReadOnlyPropertiesFileWithASecondName",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
+                                                    "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                                                    "log4j.appender.kAppender.File = " +
+                                                        t.home.Path().string() + "/edited.log\r\n"
+                                                    "log4j.appender.kAppender.layout = org.apache.log4j.SimpleLayout\r\n");
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
+         t.Keep(t.Properties());
+     },
+     [](const LibraryHandOver& t) {
+         t.ExpectOwnLogIn(t.OwnLogFolder());
+         EXPECT_FALSE(fs::exists(t.home.Path() / "edited.log"));
+     }},
     // The launcher's own log file: an earlier one of one name is appended
     // to; a second name of a private file there is left alone.
     {"EarlierLogFileOfOneName",

@@ -62,17 +62,24 @@ TEST_P(Costs, AreWhatTheSubstitutionWouldDo)
 INSTANTIATE_TEST_SUITE_P(
     Graphs, Costs,
     ::testing::Values(CostCase{"no references", {"abc", "de"}, {}, false, 5, 0},
-                      CostCase{"one reference", {"${a}!"}, {{"a", "xyz"}}, false, 8, 1},
+                      CostCase{"one reference", {"${a}!"}, {{"a", "xyz"}}, false, 5 + 3 + 3, 1},
                       CostCase{"an unknown name stands for nothing", {"${a}"}, {}, false, 4, 1},
                       CostCase{"a name used twice costs twice", {"${a}${a}"}, {{"a", "${b}"}, {"b", "12"}}, false,
-                               8 + 2 * (4 + 2), 2},
+                               8 + 2 * ((4 + 2 + 2) + 2), 2},
                       CostCase{"a name that refers to itself", {"${x}"}, {{"x", "${x}"}}, true, 0, 0},
                       CostCase{"a cycle through two names", {"${a}"}, {{"a", "1${b}"}, {"b", "2${a}"}}, true, 0, 0},
                       CostCase{"a cycle behind a name read", {"${a}"}, {{"a", "${b}"}, {"b", "${c}"}, {"c", "${b}"}},
                                true, 0, 0},
                       CostCase{"a cycle no value read reaches", {"plain"}, {{"a", "${a}"}}, false, 5, 0},
                       CostCase{"an unclosed reference ends the search", {"${a"}, {{"a", "${a}"}}, false, 3, 0},
-                      CostCase{"a name up to the first closing brace", {"${a${b}}"}, {{"a${b", "1"}}, false, 9, 1}));
+                      CostCase{"a name up to the first closing brace", {"${a${b}}"}, {{"a${b", "1"}}, false, 8 + 1 + 1, 1},
+                      // Each level copies the 1000 characters it expanded into the one above.
+                      CostCase{"a chain copies its expansion at each level",
+                               {"${c2}"},
+                               {{"c0", std::string(1000, 'x')}, {"c1", "${c0}"}, {"c2", "${c1}"}},
+                               false,
+                               5 + (5 + (5 + 1000 + 1000) + 1000) + 1000,
+                               3}));
 
 // The environment answers before the properties (the lookup given says
 // so): a property "X=${X}" whose name the environment sets is no cycle.
@@ -91,6 +98,18 @@ TEST(SubstitutionCost, DoublingIsBoundedWithoutExpanding)
     EXPECT_FALSE(forty.endless);
     EXPECT_EQ(forty.work, kMaxSubstitutionWork + 1);
     EXPECT_FALSE(forty.WithinBounds());
+}
+
+// 1 MiB doubled three times stays under the bound, but a chain of 100
+// names over it would copy those 8 MiB a hundred times.
+TEST(SubstitutionCost, ChainOverALargeExpansionIsBounded)
+{
+    Names names{{"d0", std::string(1 << 20, 'x')}, {"d1", "${d0}${d0}"}, {"d2", "${d1}${d1}"}, {"d3", "${d2}${d2}"}};
+    names["c0"] = "${d3}";
+    for (int i = 1; i < 100; ++i)
+        names["c" + std::to_string(i)] = "${c" + std::to_string(i - 1) + "}";
+    EXPECT_TRUE(Measure({"${d3}"}, names).WithinBounds());
+    EXPECT_FALSE(Measure({"${c99}"}, names).WithinBounds());
 }
 
 TEST(SubstitutionCost, DepthIsCountedAtTheBoundAndPastIt)
