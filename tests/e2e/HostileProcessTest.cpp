@@ -26,6 +26,15 @@ namespace {
 
 constexpr bool kLogFiles = KESTOVA_TEST_LOG_FILES != 0; // the build configures a logging library
 
+// A sanitizer's runtime opens files of its own in the launcher (its checks
+// of the library's objects among them), so a start with the descriptors
+// counted out for the launcher alone tells nothing there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 enum class Start {
     Installed,       // from a folder with the launcher and the component
     FromMemory,      // from an anonymous memory file: the system names no folder
@@ -209,6 +218,8 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     const HostileCase& hostile = GetParam();
     if (e2e::kWindows && !hostile.onWindows)
         GTEST_SKIP() << "a POSIX condition";
+    if (kSanitized && hostile.freeDescriptors)
+        GTEST_SKIP() << "the sanitizer's runtime takes descriptors of its own";
     InstallTo(installed.Path());
 
     e2e::LaunchRequest request;
