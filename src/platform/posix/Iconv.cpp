@@ -54,26 +54,51 @@ Form FormOf(const char* charset)
 
 // Text of ASCII alone reads the same in all these charsets, which spares
 // the start-up loading conversion modules for its paths; nullopt otherwise.
-// With a replacement, what is not ASCII becomes that, once per input unit,
-// instead.
-std::optional<std::string> ConvertAscii(const char* from, const char* to, std::string_view input,
-                                        std::optional<std::string_view> replacement = std::nullopt)
+std::optional<std::string> ConvertAscii(const char* from, const char* to, std::string_view input)
 {
     const Form source = FormOf(from);
     const Form target = FormOf(to);
     if (source == Form::Other || target == Form::Other)
         return std::nullopt;
+    std::string output;
+    if (source == Form::Utf16) {
+        if (input.size() % 2 != 0)
+            return std::nullopt;
+        output.reserve(input.size() / 2);
+        for (std::size_t i = 0; i < input.size(); i += 2) {
+            if (static_cast<unsigned char>(input[i]) >= 0x80 || input[i + 1] != 0)
+                return std::nullopt;
+            output += input[i];
+        }
+    } else {
+        for (char c : input)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;
+        output.assign(input);
+    }
+    if (target != Form::Utf16)
+        return output;
+    std::string wide(output.size() * 2, '\0');
+    for (std::size_t i = 0; i < output.size(); ++i)
+        wide[2 * i] = output[i];
+    return wide;
+}
+
+// Between those charsets without a conversion: ASCII comes through, and
+// whatever else stands there becomes the replacement, once per input unit.
+std::optional<std::string> ConvertAsciiReplacingTheRest(const char* from, const char* to, std::string_view input,
+                                                        std::string_view replacement)
+{
+    const Form source = FormOf(from);
+    const Form target = FormOf(to);
     const std::size_t unit = source == Form::Utf16 ? 2 : 1;
-    if (input.size() % unit != 0)
+    if (source == Form::Other || target == Form::Other || input.size() % unit != 0)
         return std::nullopt;
     std::string output;
-    output.reserve(input.size() / unit * (target == Form::Utf16 ? 2 : 1));
     for (std::size_t i = 0; i < input.size(); i += unit) {
         const bool ascii = static_cast<unsigned char>(input[i]) < 0x80 && (unit == 1 || input[i + 1] == 0);
-        if (!ascii && !replacement)
-            return std::nullopt;
         if (!ascii)
-            output += *replacement;
+            output += replacement;
         else if (target == Form::Utf16)
             output.append({input[i], '\0'});
         else
@@ -124,7 +149,7 @@ std::optional<std::string> TryConvertCharset(const char* from, const char* to, s
         // descriptor, where Windows' conversion cannot fail at all: ASCII
         // still comes through, and the rest as the replacement.
         if (errno == EMFILE || errno == ENFILE)
-            return ConvertAscii(from, to, input, replacement);
+            return ConvertAsciiReplacingTheRest(from, to, input, replacement);
         return std::nullopt;
     }
     Converter& converter = *found;
