@@ -67,23 +67,27 @@ TEST(NoConversion, GivesNothingOrThrowsAsEachCallSays)
     EXPECT_EQ(TryConvertCharset("CP932", "UTF-8", "abc", 1, "?"), "abc");
 }
 
-// A process out of descriptors cannot load iconv's tables: the code-page
-// calls then fail as Windows' do, with 0, rather than throw. Run in a child
-// of its own, so that no table is loaded yet.
+// A process out of descriptors cannot load iconv's tables, where Windows'
+// conversion cannot fail: ASCII still converts, and each other character
+// becomes the default one (a pair of code page 932 is one character, its
+// trail byte no backslash). Run in a child of its own, so that no table is
+// loaded yet.
 [[noreturn]] void ConvertWithoutDescriptors()
 {
     const rlimit none{0, 0};
     setrlimit(RLIMIT_NOFILE, &none);
-    const char hyo[] = "\x95\x5C";
-    platform::WideChar wide[4] = {};
-    const platform::WideChar wideHyo[] = {0x8868, 0};
-    char ansi[4] = {};
-    const bool zero = platform::MultiByteToWideChar(hyo, -1, wide, 4) == 0 &&
-                      platform::WideCharToMultiByte(wideHyo, -1, ansi, 4) == 0;
-    std::_Exit(zero ? 0 : 1);
+    const char text[] = "a\x95\x5C" "b";
+    platform::WideChar wide[8] = {};
+    const platform::WideChar wideText[] = {u'a', 0x8868, u'b', 0};
+    char ansi[8] = {};
+    const bool converted = platform::MultiByteToWideChar(text, -1, wide, 8) == 4 &&
+                           std::u16string_view(wide, 4) == std::u16string_view(u"a\u30FBb\0", 4) &&
+                           platform::WideCharToMultiByte(wideText, -1, ansi, 8) == 4 &&
+                           std::string_view(ansi, 4) == std::string_view("a?b\0", 4);
+    std::_Exit(converted ? 0 : 1);
 }
 
-TEST(NoConversionDeathTest, CodePageCallsGiveZero)
+TEST(NoConversionDeathTest, CodePageCallsKeepAsciiAndReplaceTheRest)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ConvertWithoutDescriptors(), ::testing::ExitedWithCode(0), "");

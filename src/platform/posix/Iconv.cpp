@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/AnsiCharacters.h"
 #include "platform/UniqueHandle.h"
 
 namespace platform::posix {
@@ -84,25 +85,39 @@ std::optional<std::string> ConvertAscii(const char* from, const char* to, std::s
     return wide;
 }
 
+// The bytes of the character at the front of ASCII-based text: code page
+// 932's pairs through the toolkit, UTF-8's sequences by their lead byte.
+std::size_t FrontBytes(const char* charset, std::string_view text)
+{
+    if (std::strcmp(charset, "CP932") == 0)
+        return std::min<std::size_t>(CharacterLength(text, 0), text.size());
+    std::size_t length = 1;
+    if (static_cast<unsigned char>(text[0]) >= 0xC0)
+        while (length < text.size() && length < 4 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+            ++length;
+    return length;
+}
+
 // Between those charsets without a conversion: ASCII comes through, and
-// whatever else stands there becomes the replacement, once per input unit.
+// each other character becomes the replacement (once per UTF-16 unit).
 std::optional<std::string> ConvertAsciiReplacingTheRest(const char* from, const char* to, std::string_view input,
                                                         std::string_view replacement)
 {
     const Form source = FormOf(from);
     const Form target = FormOf(to);
-    const std::size_t unit = source == Form::Utf16 ? 2 : 1;
-    if (source == Form::Other || target == Form::Other || input.size() % unit != 0)
+    if (source == Form::Other || target == Form::Other || (source == Form::Utf16 && input.size() % 2 != 0))
         return std::nullopt;
     std::string output;
-    for (std::size_t i = 0; i < input.size(); i += unit) {
-        const bool ascii = static_cast<unsigned char>(input[i]) < 0x80 && (unit == 1 || input[i + 1] == 0);
+    for (std::size_t i = 0; i < input.size();) {
+        const std::size_t bytes = source == Form::Utf16 ? 2 : FrontBytes(from, input.substr(i));
+        const bool ascii = static_cast<unsigned char>(input[i]) < 0x80 && (bytes == 1 || input[i + 1] == 0);
         if (!ascii)
             output += replacement;
         else if (target == Form::Utf16)
             output.append({input[i], '\0'});
         else
             output += input[i];
+        i += bytes;
     }
     return output;
 }
@@ -145,12 +160,11 @@ std::optional<std::string> TryConvertCharset(const char* from, const char* to, s
         return ascii;
     Converter* const found = ConverterFor(from, to);
     if (found == nullptr) {
-        // The conversion's tables could not be loaded for want of a
-        // descriptor, where Windows' conversion cannot fail at all: ASCII
-        // still comes through, and the rest as the replacement.
-        if (errno == EMFILE || errno == ENFILE)
-            return ConvertAsciiReplacingTheRest(from, to, input, replacement);
-        return std::nullopt;
+        // Between charsets iconv always has, only its tables could not be
+        // loaded (iconv says EINVAL when no descriptor was free for them),
+        // where Windows' conversion cannot fail at all: ASCII still comes
+        // through, and the rest as the replacement.
+        return ConvertAsciiReplacingTheRest(from, to, input, replacement);
     }
     Converter& converter = *found;
     std::string output;

@@ -13,9 +13,9 @@ namespace platform::posix {
 // be read, once per input unit (unitSize bytes). Nothing after a bad spot
 // is lost. Nothing when iconv has no conversion between the two (only text
 // of ASCII alone converts without one, between the ASCII-based charsets and
-// UTF-16LE). Between those, when the conversion cannot be loaded because no
-// descriptor is free, ASCII still converts and the rest becomes the
-// replacement, once per input unit.
+// UTF-16LE). Between those, when iconv cannot open the conversion (its
+// tables need a descriptor, and none may be free), ASCII still converts and
+// each other character becomes the replacement, once per UTF-16 unit.
 std::optional<std::string> TryConvertCharset(const char* from, const char* to, std::string_view input,
                                              std::size_t unitSize, std::string_view replacement);
 
