@@ -9,9 +9,9 @@ times, owners and modes on disk, every entry gets the time SECONDS (seconds
 since 1970, the build's time stamp, written as its UTC date and time; zip
 times cannot go before 1980, so an earlier time is written as 1980-01-01),
 the attributes of a plain file (0644) or folder (0755), and no extra fields.
-Files are deflated at level 9. Only regular files and folders are taken: a
-link or any other kind of file below ROOT/NAME is refused, and nothing is
-written. The zip is written beside OUTPUT and renamed onto it when whole.
+Files are deflated at level 9. Only regular files (of at most 1 GiB) and
+folders are taken: a link or any other kind of file below ROOT/NAME is
+refused, and nothing is written. The zip is written beside OUTPUT and renamed onto it when whole.
 Exit status 0 on success, 1 on a refusal or failure (said on standard
 error), 2 for wrong usage.
 """
@@ -27,6 +27,8 @@ FILE_MODE = stat.S_IFREG | 0o644
 FOLDER_MODE = stat.S_IFDIR | 0o755
 MSDOS_DIRECTORY = 0x10
 UNIX = 3
+# Far above anything packaged; a larger file would need zip64 extra fields.
+LARGEST_FILE = 1 << 30
 
 
 def entries(root: Path, name: str):
@@ -37,10 +39,13 @@ def entries(root: Path, name: str):
     while pending:
         relative = pending.pop()
         path = root / relative
-        mode = os.lstat(path).st_mode
+        status = os.lstat(path)
+        mode = status.st_mode
         if stat.S_ISDIR(mode):
             found.append((relative.as_posix() + "/", None))
             pending += [relative / child for child in os.listdir(path)]
+        elif stat.S_ISREG(mode) and status.st_size > LARGEST_FILE:
+            raise ValueError(f"{path}: {status.st_size} bytes, more than a package file may hold")
         elif stat.S_ISREG(mode):
             found.append((relative.as_posix(), path))
         else:
