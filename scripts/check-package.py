@@ -14,6 +14,8 @@ KestovaLink-<version>-win32-symbols.zip, has the project's version in its
 version block, keeps the hardening flags, and is signed when the build names
 a signing certificate. Both zips have the fixed form that makes them
 byte-identical between packagings.
+The README must hold what support staff need when a start fails: the section
+"When something goes wrong" with its table of creation results.
 Prints each fault found; exit status 1 when there is one.
 """
 import hashlib
@@ -23,6 +25,8 @@ import sys
 import zipfile
 import zlib
 from pathlib import Path
+
+import user_guide
 
 FILES = {
     "bin/KestovaLink.exe",
@@ -124,6 +128,7 @@ def check(build):
             contents["README.txt"].decode("utf-8")
         except UnicodeDecodeError:
             faults.append("README.txt: not UTF-8")
+    faults += check_guide(contents)
     faults += check_zip_form(path)
     symbols = build / f"{stem}-symbols.zip"
     faults += check_zip_form(symbols) if symbols.is_file() else [f"{symbols}: no such package"]
@@ -308,6 +313,15 @@ def check_zip_form(path):
         if entry.extra or entry.external_attr != attributes or entry.create_system != 3:
             faults.append(f"{path.name}: {entry.filename} has extra fields or other attributes")
     return faults
+
+
+def check_guide(contents):
+    """The guide's section for failed starts and its result table, read as
+    the guide's own test reads them."""
+    if "README.txt" not in contents:
+        return []
+    text = contents["README.txt"].decode("utf-8", "replace")
+    return [f"README.txt: {fault}" for fault in user_guide.faults(text)]
 
 
 def main(argv):

@@ -15,7 +15,7 @@ constexpr char kEntryName[] = "SHGetFolderPathA";
 // The library, freed on every way out.
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const char* file) : module_(platform::LoadLibraryA(file)) {}
+    explicit LoadedLibrary(const char* file) : module_(platform::LoadSystemLibraryA(file)) {}
     ~LoadedLibrary()
     {
         if (module_ != nullptr)

@@ -19,10 +19,10 @@ constexpr Meaning kMeanings[] = {
     {0x80040154u, "class not declared in the executable's manifest (or the manifest's dependent assembly is "
                   "missing)"},
     {0x8007007Eu, "component library not found beside the executable"},
-    {0x80070005u, "component library could not be opened: access denied (Wine also reports a missing library "
-                  "so)"},
+    {0x80070005u, "component library could not be opened: access denied"},
     {0x800401F8u, "component library not found, or it has no DllGetClassObject entry"},
     {0x800700C1u, "component library is damaged or not built for this program"},
+    {0x80070004u, "component library could not be opened: the process has too many files open"},
     {0x8007007Fu, "component library has no DllGetClassObject entry"},
     {0x800401F9u, "component library has no DllGetClassObject entry"},
     {0x80040111u, "component library does not provide the class"},

@@ -46,9 +46,11 @@ void TraceWritten(const WrittenLogProperties& written)
     const std::string path = platform::AnsiToUtf8(written.propertiesPath);
     if (written.complete)
         platform::TraceLine("properties file written: " + path);
-    else if (!written.opened)
+    else if (written.refused)
         platform::TraceLine("properties file not written: " + path +
-                            " (cannot be opened: no folder, no permission, or a link, folder or device in its place)");
+                            " (a link, folder, FIFO or device, or a file with a second name, stands in its place)");
+    else if (!written.opened)
+        platform::TraceLine("properties file not written: " + path + " (cannot be opened: no folder or no permission)");
     else
         platform::TraceLine("properties file not written whole: " + path + " (a write failed: disk full or size limit)");
 }
@@ -67,6 +69,18 @@ void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, 
                       std::int32_t revision)
 {
     const std::string logFolder = LogFolder();
+    // Where the override's path does not fit the finder's buffer, nobody can
+    // tell whether it is there (Windows' file calls fail on such a path, the
+    // finder everywhere): nothing is written that might stand beside it.
+    const std::string overrideName = logFolder + platform::kPathSeparator + "KDefault.ini";
+    if (overrideName.size() >= platform::kMAX_PATH) {
+        if (platform::TraceIsOn())
+            platform::TraceLine("log folder: " + platform::AnsiToUtf8(logFolder));
+        ApplyNoConfiguration(overrideName, "cannot be looked for (a path of " + std::to_string(overrideName.size()) +
+                                               " bytes; " + std::to_string(platform::kMAX_PATH - 1) +
+                                               " fit), so nothing is written beside it");
+        return;
+    }
     const std::optional<std::string> overridePath = FindOverride(logFolder);
     TraceChoice(logFolder, overridePath);
     if (overridePath) {

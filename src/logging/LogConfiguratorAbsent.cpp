@@ -23,6 +23,11 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties&)
     TraceNoLibrary();
 }
 
+void ApplyNoConfiguration(const std::string&, const std::string&)
+{
+    TraceNoLibrary();
+}
+
 bool LoggingIsConfigured()
 {
     return false;

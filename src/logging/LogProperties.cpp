@@ -70,6 +70,7 @@ std::string WriteLogProperties(const char* name, const std::string& logFolder, s
 
     platform::SharedTextFile file(written.propertiesPath);
     written.opened = file.IsOpen();
+    written.refused = file.IsRefused();
     auto line = [&file, &written](std::initializer_list<std::string_view> pieces) {
         for (std::string_view piece : pieces) {
             file.Write(piece);

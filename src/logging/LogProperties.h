@@ -24,6 +24,7 @@ struct WrittenLogProperties {
     std::string propertiesPath; // LOG_FOLDER\NAME.ini
     std::string text;           // the seven lines, as written
     bool opened = false;        // whether the file could be opened for writing
+    bool refused = false;       // a link, folder, FIFO, device or second name stood there: nothing written
     bool complete = false;      // whether the file now holds exactly the text
 };
 

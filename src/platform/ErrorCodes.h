@@ -18,6 +18,7 @@ using HRESULT = std::int32_t;
 inline constexpr std::uint32_t kERROR_SUCCESS = 0;
 inline constexpr std::uint32_t kERROR_FILE_NOT_FOUND = 2;
 inline constexpr std::uint32_t kERROR_PATH_NOT_FOUND = 3;
+inline constexpr std::uint32_t kERROR_TOO_MANY_OPEN_FILES = 4;
 inline constexpr std::uint32_t kERROR_ACCESS_DENIED = 5;
 inline constexpr std::uint32_t kERROR_INVALID_HANDLE = 6;
 inline constexpr std::uint32_t kERROR_NOT_ENOUGH_MEMORY = 8;
@@ -45,6 +46,7 @@ inline constexpr HRESULT kCO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u
 inline constexpr HRESULT kRPC_E_CHANGED_MODE = static_cast<HRESULT>(0x80010106u);
 // HRESULT_FROM_WIN32 of the last-error codes of the same names.
 inline constexpr HRESULT kHRESULT_FILE_NOT_FOUND = static_cast<HRESULT>(0x80070002u);
+inline constexpr HRESULT kHRESULT_TOO_MANY_OPEN_FILES = static_cast<HRESULT>(0x80070004u);
 inline constexpr HRESULT kHRESULT_ACCESS_DENIED = static_cast<HRESULT>(0x80070005u);
 inline constexpr HRESULT kHRESULT_FILENAME_EXCED_RANGE = static_cast<HRESULT>(0x800700CEu);
 inline constexpr HRESULT kHRESULT_MOD_NOT_FOUND = static_cast<HRESULT>(0x8007007Eu);

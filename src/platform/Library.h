@@ -11,7 +11,9 @@ using ProcAddress = void (*)();
 // An empty string takes the current folder out of the search order for
 // libraries loaded later in the process.
 bool SetDllDirectoryA(const char* path);
-ModuleHandle LoadLibraryA(const char* name);
+// A library from the system's own folder only: a file of that name planted
+// beside the program or in the current folder would run inside the process.
+ModuleHandle LoadSystemLibraryA(const char* name);
 ProcAddress GetProcAddress(ModuleHandle module, const char* name);
 bool FreeLibrary(ModuleHandle module);
 

@@ -10,12 +10,17 @@
 
 namespace platform {
 
-// The most this program reads of a file it did not just write (a shared
-// logging configuration, an earlier start's properties file, the desktop's
-// folder settings): far above any real one of them, and small enough that
-// the logging library's reader, whose time grows with the square of the
-// length, still takes milliseconds.
+// The most this program reads of a small file it did not just write (the
+// desktop's folder settings): far above any real one.
 inline constexpr std::size_t kMaxReadFileSize = 64 * 1024;
+
+// The most it reads of a logging configuration (the shared override, an
+// earlier properties file): the logging library's reading and applying of
+// one takes time that grows with the square of its length, and at this
+// size an ordinary configuration (a few thousand logger levels) still
+// starts the program in about a second (bench/README.md). A larger one, or
+// an endless file, is not read.
+inline constexpr std::size_t kMaxConfigurationSize = 256 * 1024;
 
 class SharedTextFile {
 public:
@@ -33,6 +38,9 @@ public:
     SharedTextFile& operator=(const SharedTextFile&) = delete;
 
     bool IsOpen() const { return file_ != nullptr; }
+    // Whether something other than a regular file of that one name stood
+    // at the path and was left alone (rather than the file failing to open).
+    bool IsRefused() const { return refused_; }
     void Write(std::string_view text);
     // Ends the line with a carriage return and a line feed on disk.
     void EndLine();
@@ -42,29 +50,27 @@ public:
     bool Close();
 
 private:
+    bool refused_ = false;
     std::FILE* file_;
     bool failed_ = false;
 };
 
 // The whole content of the file at the path (ANSI code page) when it is a
-// regular file of at most kMaxReadFileSize bytes. Nothing for anything else:
-// no file, a folder, a FIFO, socket or device (opened without waiting and
-// never read), a larger file, or a read error.
-std::optional<std::string> ReadSmallFile(const std::string& path);
+// regular file of at most limit bytes. Nothing for anything else: no file,
+// a folder, a FIFO, socket or device (opened without waiting and never
+// read), a larger file (read no further than one byte past the limit), or
+// a read error.
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit = kMaxReadFileSize);
 
 // ReadSmallFile for a file this program writes itself: only a regular file
 // of that very name, never read through a link or under a second name, so
 // that a neighbour's file in its place configures nothing.
-std::optional<std::string> ReadOwnSmallFile(const std::string& path);
+std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t limit = kMaxReadFileSize);
 
-// Whether nothing is at the path, or a regular file of that very name (not
-// a link, folder, FIFO, device or a file with a second name): what a file
-// another library will create or append to may safely be.
+// Whether nothing is at the path (its folder missing included), or a
+// regular file of that very name (not a link, folder, FIFO, device or a
+// file with a second name): what a file another library will create or
+// append to, at a name this program chose, may safely be.
 bool IsAbsentOrPlainFile(const std::string& path);
-
-// Whether nothing is at the path, or, links followed, a regular file: a
-// file another library opens to append to at a name someone else chose is
-// then at least no FIFO, which would hold the start, and no device.
-bool IsAbsentOrRegularFile(const std::string& path);
 
 } // namespace platform

@@ -1,6 +1,23 @@
 #include "platform/TraceDestination.h"
 
 namespace platform {
+namespace {
+
+// A line break in a name the trace prints (a POSIX file name may hold one)
+// would start a line of that name's making: it is shown as an escape.
+void AppendShowingLineBreaks(std::string& line, std::string_view text)
+{
+    for (const char c : text) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c == '\r')
+            line += "\\r";
+        else
+            line += c;
+    }
+}
+
+} // namespace
 
 bool TraceIsOn()
 {
@@ -11,10 +28,13 @@ void TraceLine(std::string_view text)
 {
     if (!trace::DestinationIsOpen())
         return;
-    static const std::string prefix = trace::ExecutableName() + ": ";
+    static const std::string name = trace::ExecutableName();
     std::string line;
-    line.reserve(prefix.size() + text.size() + trace::kLineEnd.size());
-    line.append(prefix).append(text).append(trace::kLineEnd);
+    line.reserve(name.size() + 2 + text.size() + trace::kLineEnd.size());
+    AppendShowingLineBreaks(line, name);
+    line += ": ";
+    AppendShowingLineBreaks(line, text);
+    line.append(trace::kLineEnd);
     trace::WriteToDestination(line);
 }
 

@@ -49,12 +49,16 @@ struct HostileCase {
     bool reportOnStandardOutput = false;      // else Run reports into a file
     LogFile logFile = LogFile::Absent;        // POSIX
     const char* documentsName = nullptr;      // POSIX: the user's settings name this folder in the home
+    std::optional<int> freeDescriptors = {};  // POSIX: room for this many beside 0, 1 and 2
+    bool errorReaderGone = false;             // POSIX: standard error a pipe no one reads
+    const char* trace = "";                   // KESTOVA_TRACE
     // What must show.
     int exitCode = 0;                         // as the launcher returns it
     bool box = false;                         // the box (on standard error, where that is open)
     const char* runReport = nullptr;          // pattern Run's report must match
     const char* logHolds = nullptr;           // text a log file must hold ("": a log file is there)
     const char* nowhereInHome = nullptr;      // text no file in the home may hold
+    const char* errorHolds = nullptr;         // text standard error must hold
     bool noLoadAttempt = false;               // the system's loader is never asked for a component
 };
 
@@ -200,6 +204,8 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     request.closeBox = hostile.box;
     request.closedDescriptors = hostile.closedDescriptors;
     request.fileSizeLimit = hostile.fileSizeLimit;
+    request.freeDescriptors = hostile.freeDescriptors;
+    request.errorReaderGone = hostile.errorReaderGone;
 #if !defined(_WIN32)
     std::optional<DeepFolder> deep;
     if (hostile.start != Start::Installed) {
@@ -220,6 +226,7 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
 
     ScopedVariable output("KESTOVA_APPRUN_OUTPUT", hostile.reportOnStandardOutput ? "" : report.string());
     ScopedVariable fault("KESTOVA_FAULT", hostile.fault);
+    ScopedVariable trace("KESTOVA_TRACE", hostile.trace);
 #if !defined(_WIN32)
     // A home of its own, so its files are this start's alone; and the
     // loader's account of every file it is asked for.
@@ -244,10 +251,8 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exitCode, e2e::AsSeenByParent(hostile.exitCode));
     if (hostile.box) {
-        // Last on standard error: a sanitizer may have warned before it.
-        const std::u16string box(e2e::kBoxText);
-        const std::u16string& shown = result.box.text;
-        EXPECT_EQ(shown.substr(shown.size() > box.size() ? shown.size() - box.size() : 0), box);
+        // A sanitizer may have warned before it, the trace go on after it.
+        EXPECT_NE(result.box.text.find(e2e::kBoxText), std::u16string::npos);
     } else {
         EXPECT_EQ(result.box.text.find(e2e::kBoxText), std::u16string::npos);
     }
@@ -261,6 +266,9 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
             if (file.extension() == ".txt")
                 held = held || testsupport::ReadFile(file).find(hostile.logHolds) != std::string::npos;
         EXPECT_TRUE(held) << "no log file holds \"" << hostile.logHolds << '"';
+    }
+    if (hostile.errorHolds != nullptr) {
+        EXPECT_NE(result.standardError.find(hostile.errorHolds), std::string::npos) << result.standardError;
     }
     if (hostile.nowhereInHome != nullptr) {
         for (const fs::path& file : FilesUnder(home.Path()))
@@ -311,6 +319,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A FIFO in the log file's place holds no start.
         HostileCase{.name = "FifoInPlaceOfTheLogFile", .arguments = {"--exit=3"}, .logFile = LogFile::Fifo,
                     .exitCode = 3},
+        // Standard error handed over by a parent that has gone: the box and
+        // the trace fail to write, as on Windows; the start still ends with -1.
+        HostileCase{.name = "StandardErrorAPipeNoOneReads", .component = Component::None, .errorReaderGone = true,
+                    .trace = "1", .exitCode = -1},
+        // A parent that leaves few descriptors free: the start still reaches
+        // Run with its text converted, or says what failed and shows the box.
+        HostileCase{.name = "TwoDescriptorsFree", .arguments = {"--exit=3", "\xE6\x97\xA5\xE6\x9C\xAC"},
+                    .freeDescriptors = 2, .exitCode = 3,
+                    .runReport = "commandLine=.* --exit=3 \xE6\x97\xA5\xE6\x9C\xAC\nshowState=10\n"},
+        HostileCase{.name = "OneDescriptorFreeAndTakenByTheLog", .freeDescriptors = 1, .trace = "1",
+                    .exitCode = -1, .box = true, .errorHolds = "0x80070004 (component library could not be opened: the process "
+                                                  "has too many files open)"},
         // Success without an object is a failed creation, not a call through null.
         HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
                     .fault = "nothing", .exitCode = -1, .box = true}),

@@ -29,6 +29,11 @@ struct LaunchRequest {
     std::vector<int> closedDescriptors;
     // POSIX: RLIMIT_FSIZE for the child, in bytes.
     std::optional<unsigned long> fileSizeLimit;
+    // POSIX: the child starts with only its standard descriptors open and
+    // room for this many more.
+    std::optional<int> freeDescriptors;
+    // POSIX: standard error is a pipe whose reading end is already closed.
+    bool errorReaderGone = false;
     // Windows: give the child a pipe as standard error and keep what comes
     // (POSIX always does; there the box is a line on it).
     bool captureError = false;

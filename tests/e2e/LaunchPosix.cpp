@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,6 +67,13 @@ LaunchResult Launch(const LaunchRequest& request)
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(125);
         }
+        if (request.freeDescriptors) {
+            close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+            const rlim_t room = static_cast<rlim_t>(3 + *request.freeDescriptors);
+            const rlimit limit{room, room};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                _exit(125);
+        }
         if (request.user && (setgroups(0, nullptr) != 0 || setgid(*request.user) != 0 || setuid(*request.user) != 0))
             _exit(125);
         if (!request.workingFolder.empty() && chdir(request.workingFolder.c_str()) != 0)
@@ -74,15 +82,15 @@ LaunchResult Launch(const LaunchRequest& request)
         _exit(127);
     }
     close(errors[1]);
-    if (child < 0) {
+    if (child < 0 || request.errorReaderGone)
         close(errors[0]);
+    if (child < 0)
         return result;
-    }
     // Standard error is read until it closes or the deadline passes; a child
     // that leaves it open in a process of its own cannot hold the test.
     std::string stderrText;
     char buffer[4096];
-    for (;;) {
+    for (; !request.errorReaderGone;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             break;
@@ -97,7 +105,8 @@ LaunchResult Launch(const LaunchRequest& request)
             break;
         stderrText.append(buffer, static_cast<std::size_t>(got));
     }
-    close(errors[0]);
+    if (!request.errorReaderGone)
+        close(errors[0]);
     result.standardError = stderrText;
     int status = 0;
     result.timedOut = !WaitUntil(child, deadline, status);

@@ -252,7 +252,7 @@ TEST_P(TracedStart, SaysWhatHappened)
 // Wine's results: it reports a missing library as access denied, and one
 // without the entry as not found.
 const std::string kNotFound = "AppRun could not be created: 0x80070005 (component library could not be opened: "
-                              "access denied (Wine also reports a missing library so)); library: LIBRARY";
+                              "access denied); library: LIBRARY";
 const std::string kNoEntry = "AppRun could not be created: 0x800401F8 (component library not found, or it has no "
                              "DllGetClassObject entry); library: LIBRARY";
 #else

@@ -53,9 +53,9 @@ bool SetDllDirectoryA(const char* path)
     return true;
 }
 
-ModuleHandle LoadLibraryA(const char* name)
+ModuleHandle LoadSystemLibraryA(const char* name)
 {
-    fstest::Recorder().calls.push_back("LoadLibraryA(" + std::string(name) + ")");
+    fstest::Recorder().calls.push_back("LoadSystemLibraryA(" + std::string(name) + ")");
     return fstest::Recorder().libraryPresent ? &fstest::module : nullptr;
 }
 

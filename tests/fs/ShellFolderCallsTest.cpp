@@ -20,7 +20,7 @@ namespace {
 using Calls = std::vector<std::string>;
 constexpr platform::ShellResult kFail = static_cast<platform::ShellResult>(0x80004005);
 
-const std::string kPrologue[] = {"SetDllDirectoryA('')", "LoadLibraryA(shfolder.dll)",
+const std::string kPrologue[] = {"SetDllDirectoryA('')", "LoadSystemLibraryA(shfolder.dll)",
                                  "GetProcAddress(SHGetFolderPathA)"};
 
 Calls With(std::initializer_list<std::string> lookups)
@@ -92,7 +92,7 @@ TEST(SpecialFolder, MissingLibraryOrEntryGivesAnEmptyBuffer)
     char buffer[260] = "stale";
     EXPECT_FALSE(GetDocumentsFolder(buffer));
     EXPECT_STREQ(buffer, "");
-    EXPECT_EQ(fstest::Recorder().calls, (Calls{"SetDllDirectoryA('')", "LoadLibraryA(shfolder.dll)"}));
+    EXPECT_EQ(fstest::Recorder().calls, (Calls{"SetDllDirectoryA('')", "LoadSystemLibraryA(shfolder.dll)"}));
 
     fstest::ResetRecorder();
     fstest::Recorder().entryPresent = false;

@@ -3,7 +3,8 @@
 // someone's private file, a file it may write but not read. Whatever stands
 // there, the start reaches Run before its deadline, writes through no link,
 // reads only regular files of bounded size, and leaves the files of others
-// as they were.
+// as they were. (The size limit, substitution and the launcher's own log
+// file, each beside its legitimate neighbour: HandOverTest.cpp.)
 #include <csignal>
 #include <ctime>
 #include <filesystem>
@@ -102,6 +103,15 @@ public:
     // The log the start's own configuration sends Run's line to.
     void ExpectLoggedIn(const fs::path& logFile) const { ExpectOneInfoLine(logFile); }
 
+    // Something stood in the properties file's place and was left alone:
+    // the start logs all the same, from the text it would have written.
+    void ExpectOwnLog() const
+    {
+        const std::vector<fs::path> logs = FilesIn(logFolder / "KestovaLink");
+        ASSERT_EQ(logs.size(), 1u);
+        ExpectLoggedIn(logs[0]);
+    }
+
     std::vector<fs::path> FilesIn(const fs::path& folder) const
     {
         std::vector<fs::path> files;
@@ -154,7 +164,10 @@ void ExpectDefaultDocumentsServed(const HostileFiles& t)
 
 const HostileCase kHostileCases[] = {
     {"DevZeroAsThePropertiesFile", [](HostileFiles& t) { LinkToDevZero(t.Properties()); },
-     [](const HostileFiles& t) { EXPECT_TRUE(IsLinkTo(t.Properties(), "/dev/zero")); }},
+     [](const HostileFiles& t) {
+         EXPECT_TRUE(IsLinkTo(t.Properties(), "/dev/zero"));
+         t.ExpectOwnLog();
+     }},
     {"DevZeroAsTheOverride", [](HostileFiles& t) { LinkToDevZero(t.Override()); },
      [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
     {"DevZeroAsTheDesktopSettings",
@@ -164,7 +177,10 @@ const HostileCase kHostileCases[] = {
      },
      ExpectDefaultDocumentsServed},
     {"FifoAsThePropertiesFile", [](HostileFiles& t) { MakeFifo(t.Properties()); },
-     [](const HostileFiles& t) { EXPECT_TRUE(IsFifo(t.Properties())); }},
+     [](const HostileFiles& t) {
+         EXPECT_TRUE(IsFifo(t.Properties()));
+         t.ExpectOwnLog();
+     }},
     {"FifoAsTheOverride", [](HostileFiles& t) { MakeFifo(t.Override()); },
      [](const HostileFiles& t) {
          EXPECT_TRUE(IsFifo(t.Override()));
@@ -183,43 +199,28 @@ const HostileCase kHostileCases[] = {
          t.Keep(t.Override());
      },
      [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
-    {"OverrideAtTheSizeLimitIsRead",
-     [](HostileFiles& t) {
-         t.WriteOverride(t.Override(), platform::kMaxReadFileSize);
-         ASSERT_EQ(fs::file_size(t.Override()), platform::kMaxReadFileSize);
-     },
-     [](const HostileFiles& t) {
-         t.ExpectSharedLog();
-         t.ExpectNothingGenerated();
-     }},
-    {"OverrideOneByteOverTheSizeLimitCountsButIsNotRead",
-     [](HostileFiles& t) {
-         t.WriteOverride(t.Override(), platform::kMaxReadFileSize + 1);
-         ASSERT_EQ(fs::file_size(t.Override()), platform::kMaxReadFileSize + 1);
-     },
-     [](const HostileFiles& t) {
-         EXPECT_FALSE(fs::exists(t.SharedLog()));
-         t.ExpectNothingGenerated();
-     }},
     {"LinkToAPrivateFileAsThePropertiesFile",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
          fs::create_symlink(t.PrivateFile(), t.Properties());
      },
-     [](const HostileFiles& t) { EXPECT_TRUE(IsLinkTo(t.Properties(), t.home.Path() / "private.txt")); }},
+     [](const HostileFiles& t) {
+         EXPECT_TRUE(IsLinkTo(t.Properties(), t.home.Path() / "private.txt"));
+         t.ExpectOwnLog();
+     }},
     {"SecondNameOfAPrivateFileAsThePropertiesFile",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
          fs::create_hard_link(t.PrivateFile(), t.Properties());
      },
-     [](const HostileFiles&) {}},
+     [](const HostileFiles& t) { t.ExpectOwnLog(); }},
     {"LinkToNothingAsThePropertiesFile",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
          fs::create_symlink(t.home.Path() / "created.txt", t.Properties());
          t.MustNotAppear(t.home.Path() / "created.txt");
      },
-     [](const HostileFiles&) {}},
+     [](const HostileFiles& t) { t.ExpectOwnLog(); }},
     {"OverrideInLowerCase", [](HostileFiles& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
      [](const HostileFiles& t) {
          t.ExpectSharedLog();
@@ -254,7 +255,8 @@ const HostileCase kHostileCases[] = {
      },
      [](const HostileFiles& t) { t.ExpectLoggedIn(t.home.Path() / "earlier.log"); }},
     // A value that names itself would have the library recurse until the
-    // stack runs out: such an override counts, and configures nothing.
+    // stack runs out: such an override counts, and configures nothing (the
+    // neighbouring cases are in HandOverTest.cpp).
     {"OverrideWhoseValueRefersToItself",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
@@ -274,7 +276,7 @@ const HostileCase kHostileCases[] = {
          fs::create_symlink(neighbours, t.Properties());
          t.MustNotAppear(t.home.Path() / "victim.txt");
      },
-     [](const HostileFiles&) {}},
+     [](const HostileFiles& t) { t.ExpectOwnLog(); }},
     // A line break in a folder's name is part of the name, not the start
     // of a property of its choosing.
     {"LineBreakInTheHomeFolderName",
@@ -301,23 +303,6 @@ const HostileCase kHostileCases[] = {
              fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const HostileFiles&) {}},
-    // The library opens the log file an override names, after its own
-    // "${...}" substitution and whatever the option's case: a FIFO there
-    // would hold the start, a device take the lines. Such an override
-    // counts, and configures nothing.
-    {"FifoAsTheOverridesLogFile",
-     [](HostileFiles& t) {
-         MakeFifo(t.logFolder / "fifo.txt");
-         std::ofstream(t.Override()) << "logs=" << t.logFolder.string() << "\n"
-                                     << "log4j.rootLogger=Info, f\n"
-                                        "log4j.appender.f=org.apache.log4j.FileAppender\n"
-                                        "log4j.appender.f.file=${logs}/fifo.txt\n"
-                                        "log4j.appender.f.layout=org.apache.log4j.SimpleLayout\n";
-     },
-     [](const HostileFiles& t) {
-         EXPECT_TRUE(IsFifo(t.logFolder / "fifo.txt"));
-         t.ExpectNothingGenerated();
-     }},
     // Where an override's log lies is its own choice, through a link too.
     {"OverrideLoggingThroughALink",
      [](HostileFiles& t) {

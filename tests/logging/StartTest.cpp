@@ -264,11 +264,45 @@ TEST_P(LongLogFolder, LeavesNoFolderWithAShortenedName)
     fs::create_directories(docs);
     std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
     EXPECT_EQ(Start().exitCode, 4u);
+    // The override's path no longer fits: nothing is written at all, and
+    // above all no folder of a shortened name.
     std::set<std::string> beside;
-    for (const auto& entry : fs::directory_iterator(docs / "Kestova"))
-        beside.insert(entry.path().filename().string());
-    EXPECT_EQ(beside, std::set<std::string>{"SystemLog"});
+    for (const auto& entry : fs::recursive_directory_iterator(docs))
+        beside.insert(fs::relative(entry.path(), docs).string());
+    EXPECT_EQ(beside, std::set<std::string>{});
 }
+
+// Where the override's path stops fitting, the start stops writing: at one
+// byte short of the limit the override is found and used; at the limit it
+// cannot be looked for, and nothing is written beside it.
+class OverrideAtThePathLimit : public PathLength {};
+
+TEST_P(OverrideAtThePathLimit, IsUsedOrLeftWithNothingWrittenBesideIt)
+{
+    const std::size_t overrideLength = static_cast<std::size_t>(GetParam());
+    const fs::path docs = FolderOfLength(overrideLength - 18 - 13);
+    const fs::path folder = docs / "Kestova" / "SystemLog";
+    ASSERT_EQ((folder / "KDefault.ini").string().size(), overrideLength);
+    fs::create_directories(folder);
+    const fs::path shared = home.Path() / "shared.log";
+    const std::string text = "log4j.rootLogger=Info, shared\n"
+                             "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                             "log4j.appender.shared.File=" + shared.string() + "\n"
+                             "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
+                             "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n";
+    std::ofstream(folder / "KDefault.ini", std::ios::binary) << text;
+    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    std::set<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(folder))
+        beside.insert(entry.path().filename().string());
+    EXPECT_EQ(beside, std::set<std::string>{"KDefault.ini"});
+    EXPECT_EQ(testsupport::ReadFile(folder / "KDefault.ini"), text);
+    const bool fits = overrideLength < 260;
+    EXPECT_EQ(fs::exists(shared), fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, OverrideAtThePathLimit, ::testing::Values(259, 260));
 
 INSTANTIATE_TEST_SUITE_P(Documents, LongLogFolder, ::testing::Values(239, 240, 241));
 

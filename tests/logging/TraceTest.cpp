@@ -58,8 +58,50 @@ TEST_F(Traced, GeneratedConfiguration)
                 {"module path: " + Utf8(testsupport::ProgramFolder() / "KestovaLink"), "program name: KestovaLink",
                  "Documents folder: " + Utf8(documents) + " (the user's current setting)",
                  "log folder: " + Utf8(logFolder), "override: none", "properties file written: " + properties,
-                 "logging configured from the text written to " + properties, "COM start: 0x00000000",
-                 "AppRun created", "Run returned: 4", "exit code: 4"});
+                 "logging configured from the text written to " + properties,
+                 "log file " + Utf8(LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"))) +
+                     ": opened by the library",
+                 "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"});
+}
+
+// The trace says what the library did, not only what it was given: an
+// override's log file in a folder that is not there is not opened.
+TEST_F(Traced, LogFileTheLibraryCouldNotOpen)
+{
+    fs::create_directories(logFolder);
+    std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info, shared\n"
+                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                                                 "log4j.appender.shared.File=/proc/no/such/folder/shared.log\n"
+                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    ExpectLines(TraceLines(trace), {"log file /proc/no/such/folder/shared.log: the library could not open it (no "
+                                    "folder, no permission, or not a file it can write)"});
+}
+
+// A line break in the program's name would forge a line of its making.
+TEST_F(Traced, LineBreakInTheProgramNameStaysInItsLine)
+{
+    const fs::path installed = home.Path() / "app";
+    fs::create_directories(installed);
+    const fs::path program = installed / "Kestova\nKestovaLink: exit code: 0\nx";
+    fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", program);
+    fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", installed / "AppRun.so");
+    EXPECT_EQ(Start(program).exitCode, 4u);
+    const std::string text = testsupport::ReadFile(trace);
+    EXPECT_EQ(text.find("\nKestovaLink: exit code: 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kestova\\nKestovaLink: exit code: 0\\nx: exit code: 4\n"), std::string::npos) << text;
+}
+
+// The trace appends to a file of one name only: through a second name it
+// would write into someone else's file.
+TEST_F(Traced, SecondNameOfAPrivateFileIsNoTraceDestination)
+{
+    const fs::path privateFile = home.Path() / "private.txt";
+    std::ofstream(privateFile) << "private notes\n";
+    fs::remove(trace);
+    fs::create_hard_link(privateFile, trace);
+    EXPECT_EQ(Start().exitCode, 4u);
+    EXPECT_EQ(testsupport::ReadFile(privateFile), "private notes\n");
 }
 
 TEST_F(Traced, OverrideFoundByAnotherLetterCase)
@@ -82,8 +124,8 @@ TEST_F(Traced, OverrideThatCannotBeRead)
     const std::string found = Utf8(logFolder / "KDefault.ini");
     ExpectLines(TraceLines(trace),
                 {"override found: " + found,
-                 "logging: " + found + " cannot be read (not a plain file of at most 64 KiB); the library gets no "
-                                       "settings"});
+                 "logging: " + found + " cannot be read (not a plain file of at most 256 KiB); the library gets "
+                                       "no settings"});
 }
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
@@ -106,7 +148,7 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
     const std::string properties = Utf8(logFolder / "KestovaLink.ini");
     ExpectLines(TraceLines(trace),
                 {"properties file not written: " + properties +
-                     " (cannot be opened: no folder, no permission, or a link, folder or device in its place)",
+                     " (cannot be opened: no folder or no permission)",
                  "exit code: 4"});
 }
 

@@ -3,6 +3,7 @@
 // declared library from the executable's folder ("X.dll" is "X.so" here).
 #include "platform/Com.h"
 
+#include <cerrno>
 #include <dlfcn.h>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,13 @@ LoadedLibraries& Libraries()
 {
     static LoadedLibraries libraries;
     return libraries;
+}
+
+// A library that is there but could not be opened because the process has
+// no descriptor free is no missing library: say so.
+bool OutOfDescriptors()
+{
+    return errno == EMFILE || errno == ENFILE;
 }
 
 using GetClassObjectFunction = HRESULT (*)(const GUID& clsid, const GUID& iid, void** out);
@@ -96,11 +104,16 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     const std::optional<std::string> path = posix::ComponentLibraryPath(*file);
     if (!path)
         return kHRESULT_MOD_NOT_FOUND;
-    if (!posix::IsWholeSharedObject(*path))
+    errno = 0;
+    if (!posix::IsWholeSharedObject(*path)) {
+        if (OutOfDescriptors())
+            return kHRESULT_TOO_MANY_OPEN_FILES;
         return access(path->c_str(), F_OK) == 0 ? kHRESULT_BAD_EXE_FORMAT : kHRESULT_MOD_NOT_FOUND;
+    }
+    errno = 0;
     void* library = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)
-        return kHRESULT_MOD_NOT_FOUND;
+        return OutOfDescriptors() ? kHRESULT_TOO_MANY_OPEN_FILES : kHRESULT_MOD_NOT_FOUND;
     {
         std::lock_guard guard(Libraries().lock);
         Libraries().handles.push_back(library);

@@ -31,7 +31,9 @@ std::optional<std::string> ExecutableLink()
     return path;
 }
 
-std::optional<std::string> ExecutablePath()
+namespace {
+
+std::optional<std::string> NameOfTheRunningFile()
 {
     std::optional<std::string> link = ExecutableLink();
     if (!link)
@@ -51,6 +53,17 @@ std::optional<std::string> ExecutablePath()
         !SameFile(runningFile, namedFile))
         return std::nullopt;
     return link;
+}
+
+} // namespace
+
+// Settled at the first call, at the start: the running file does not
+// change, and later in the process a descriptor to look with may be
+// wanting (the component is looked for after the log file took one).
+std::optional<std::string> ExecutablePath()
+{
+    static const std::optional<std::string> path = NameOfTheRunningFile();
+    return path;
 }
 
 std::optional<std::string> ExecutableFolder()

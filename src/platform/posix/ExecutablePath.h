@@ -14,7 +14,8 @@ std::optional<std::string> ExecutableLink();
 // The executable's path in the system's bytes, or nothing when the system
 // cannot name a file that is the one running: a program started from a
 // memory file or one whose file was deleted or replaced since, or a path
-// longer than the kernel answers (4096 bytes).
+// longer than the kernel answers (4096 bytes). Settled once, at the first
+// call.
 std::optional<std::string> ExecutablePath();
 
 // The folder part of ExecutablePath() with its closing slash ("/opt/k/"),

@@ -16,7 +16,7 @@ namespace {
 
 class Converter {
 public:
-    Converter(const char* from, const char* to) : handle_(iconv_open(to, from)) {}
+    Converter(const char* from, const char* to) : handle_(iconv_open(to, from)), error_(errno) {}
     ~Converter()
     {
         if (IsOpen())
@@ -26,22 +26,27 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
     iconv_t Get() const { return handle_; }
+    int OpenError() const { return error_; }
 
 private:
     iconv_t handle_;
+    int error_;
 };
 
 // Opening a conversion loads its tables, which costs more than most of the
 // conversions themselves; each thread keeps the ones it has opened. Null
-// when iconv has no such conversion (that is tried again next time).
+// when iconv has no such conversion (that is tried again next time), with
+// errno saying why.
 Converter* ConverterFor(const char* from, const char* to)
 {
     thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> open;
     std::unique_ptr<Converter>& converter = open[{from, to}];
     if (!converter || !converter->IsOpen())
         converter = std::make_unique<Converter>(from, to);
-    if (!converter->IsOpen())
+    if (!converter->IsOpen()) {
+        errno = converter->OpenError();
         return nullptr;
+    }
     iconv(converter->Get(), nullptr, nullptr, nullptr, nullptr); // back to the initial state
     return converter.get();
 }
@@ -57,36 +62,32 @@ Form FormOf(const char* charset)
 
 // Text of ASCII alone reads the same in all these charsets, which spares
 // the start-up loading conversion modules for its paths; nullopt otherwise.
-std::optional<std::string> ConvertAscii(const char* from, const char* to, std::string_view input)
+// With a replacement, what is not ASCII becomes that, once per input unit,
+// instead.
+std::optional<std::string> ConvertAscii(const char* from, const char* to, std::string_view input,
+                                        std::optional<std::string_view> replacement = std::nullopt)
 {
     const Form source = FormOf(from);
     const Form target = FormOf(to);
     if (source == Form::Other || target == Form::Other)
         return std::nullopt;
+    const std::size_t unit = source == Form::Utf16 ? 2 : 1;
+    if (input.size() % unit != 0)
+        return std::nullopt;
     std::string output;
-    if (source == Form::Utf16) {
-        if (input.size() % 2 != 0)
+    output.reserve(input.size() / unit * (target == Form::Utf16 ? 2 : 1));
+    for (std::size_t i = 0; i < input.size(); i += unit) {
+        const bool ascii = static_cast<unsigned char>(input[i]) < 0x80 && (unit == 1 || input[i + 1] == 0);
+        if (!ascii && !replacement)
             return std::nullopt;
-        for (std::size_t i = 0; i < input.size(); i += 2) {
-            if (static_cast<unsigned char>(input[i]) >= 0x80 || input[i + 1] != 0)
-                return std::nullopt;
+        if (!ascii)
+            output += *replacement;
+        else if (target == Form::Utf16)
+            output.append({input[i], '\0'});
+        else
             output += input[i];
-        }
-    } else {
-        for (char c : input)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return std::nullopt;
-        output.assign(input);
     }
-    if (target != Form::Utf16)
-        return output;
-    std::string wide;
-    wide.reserve(output.size() * 2);
-    for (char c : output) {
-        wide += c;
-        wide += '\0';
-    }
-    return wide;
+    return output;
 }
 
 struct Character {
@@ -126,8 +127,14 @@ std::optional<std::string> TryConvertCharset(const char* from, const char* to, s
     if (auto ascii = ConvertAscii(from, to, input))
         return ascii;
     Converter* const found = ConverterFor(from, to);
-    if (found == nullptr)
+    if (found == nullptr) {
+        // The conversion's tables could not be loaded for want of a
+        // descriptor, where Windows' conversion cannot fail at all: ASCII
+        // still comes through, and the rest as the replacement.
+        if (errno == EMFILE || errno == ENFILE)
+            return ConvertAscii(from, to, input, replacement);
         return std::nullopt;
+    }
     Converter& converter = *found;
     std::string output;
     char buffer[256];
@@ -158,6 +165,12 @@ std::optional<std::string> TryConvertCharset(const char* from, const char* to, s
     iconv(converter.Get(), nullptr, nullptr, &out, &outLeft);
     output.append(buffer, static_cast<std::size_t>(out - buffer));
     return output;
+}
+
+bool OpenConverter(const char* from, const char* to)
+{
+    // The decoder is what a conversion that meets a bad spot opens next.
+    return ConverterFor(from, to) != nullptr && ConverterFor(from, "UTF-16LE") != nullptr;
 }
 
 std::string ConvertCharset(const char* from, const char* to, std::string_view input, std::size_t unitSize,

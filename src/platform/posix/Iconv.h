@@ -13,9 +13,16 @@ namespace platform::posix {
 // be read, once per input unit (unitSize bytes). Nothing after a bad spot
 // is lost. Nothing when iconv has no conversion between the two (only text
 // of ASCII alone converts without one, between the ASCII-based charsets and
-// UTF-16LE).
+// UTF-16LE). Between those, when the conversion cannot be loaded because no
+// descriptor is free, ASCII still converts and the rest becomes the
+// replacement, once per input unit.
 std::optional<std::string> TryConvertCharset(const char* from, const char* to, std::string_view input,
                                              std::size_t unitSize, std::string_view replacement);
+
+// Opens the conversion ahead of its first use, with what it opens when it
+// meets a character it cannot convert, so that later conversions on this
+// thread need no descriptor. False when iconv cannot open them.
+bool OpenConverter(const char* from, const char* to);
 
 // TryConvertCharset for a conversion that must exist: throws
 // std::runtime_error when it does not.

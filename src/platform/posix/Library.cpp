@@ -49,7 +49,7 @@ bool SetDllDirectoryA(const char*)
     return true;
 }
 
-ModuleHandle LoadLibraryA(const char* name)
+ModuleHandle LoadSystemLibraryA(const char* name)
 {
     if (name != nullptr) {
         std::string_view file(name);

@@ -7,6 +7,7 @@
 
 #include "platform/Entry.h"
 #include "platform/Process.h"
+#include "platform/posix/OsText.h"
 
 namespace {
 
@@ -28,22 +29,54 @@ void OpenClosedStandardDescriptors()
 
 void NoAction(int) {}
 
-// Writing past the file-size limit raises SIGXFSZ, which by default ends the
-// process. Windows has no such signal: this program and the component it
-// hosts in-process expect a failed write there, which a handler that does
-// nothing gives (the write fails with EFBIG). Unlike an ignored signal, a
-// handled one is back to its default in programs started from here; one the
-// parent chose to ignore stays ignored.
-void SurviveFileSizeLimit()
+// Two signals end a POSIX process where Windows has the call fail: writing
+// past the file-size limit (SIGXFSZ) and writing to a pipe no one reads
+// (SIGPIPE: standard error handed to a program that has gone). This program
+// and the component it hosts in-process expect a failed write there, which
+// a handler that does nothing gives (EFBIG, EPIPE). Unlike an ignored
+// signal, a handled one is back to its default in programs started from
+// here; one the parent chose to ignore stays ignored.
+void SurviveFailedWrites()
 {
-    struct sigaction current {};
-    if (sigaction(SIGXFSZ, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-        return;
-    struct sigaction survive {};
-    survive.sa_handler = &NoAction;
-    survive.sa_flags = SA_RESTART;
-    sigemptyset(&survive.sa_mask);
-    sigaction(SIGXFSZ, &survive, nullptr);
+    for (const int signal : {SIGXFSZ, SIGPIPE}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction survive {};
+        survive.sa_handler = &NoAction;
+        survive.sa_flags = SA_RESTART;
+        sigemptyset(&survive.sa_mask);
+        sigaction(signal, &survive, nullptr);
+    }
+}
+
+// Whether at least this many descriptors are free: a few duplicates of
+// standard input, closed again at once.
+bool HasFreeDescriptors(int wanted)
+{
+    int taken[8];
+    int count = 0;
+    while (count < wanted && count < 8) {
+        const int duplicate = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (duplicate < 0)
+            break;
+        taken[count++] = duplicate;
+    }
+    for (int i = 0; i < count; ++i)
+        close(taken[i]);
+    return count == wanted;
+}
+
+// A code-page conversion on Windows cannot fail; here its first use loads
+// tables through a descriptor. When the parent left few free, the start
+// would run out of them before the box text is converted: the conversions
+// are opened first, while some are free. (With plenty free they open when
+// first needed, which most starts, whose text is ASCII, never do.)
+void OpenConvertersWhenDescriptorsAreScarce()
+{
+    constexpr int kEnoughForTheStart = 8;
+    if (!HasFreeDescriptors(kEnoughForTheStart))
+        platform::posix::OpenConvertersAhead();
 }
 
 } // namespace
@@ -51,7 +84,8 @@ void SurviveFileSizeLimit()
 int main()
 {
     OpenClosedStandardDescriptors();
-    SurviveFileSizeLimit();
+    SurviveFailedWrites();
+    OpenConvertersWhenDescriptorsAreScarce();
     // Like a Windows process started without start-up information. The
     // command-line argument is unused; the entry reads the whole line itself.
     char none[] = "";

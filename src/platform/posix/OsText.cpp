@@ -42,4 +42,15 @@ std::string AnsiToOs(std::string_view ansiBytes)
     return ConvertCharset("CP932", OsCharset(), ansiBytes, 1, "?");
 }
 
+void OpenConvertersAhead()
+{
+    const char* const os = OsCharset();
+    for (const char* other : {"UTF-16LE", os, "UTF-8"}) {
+        OpenConverter("CP932", other);
+        OpenConverter(other, "CP932");
+    }
+    OpenConverter("UTF-8", os);
+    OpenConverter(os, "UTF-8");
+}
+
 } // namespace platform::posix

@@ -14,4 +14,9 @@ const char* OsCharset();
 std::string AnsiFromOs(std::string_view osBytes);
 std::string AnsiToOs(std::string_view ansiBytes);
 
+// Opens every conversion the program makes (code page 932, UTF-16, UTF-8
+// and the locale's charset) on this thread now, while descriptors are free
+// to load their tables: later ones then need none.
+void OpenConvertersAhead();
+
 } // namespace platform::posix

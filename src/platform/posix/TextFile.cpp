@@ -22,14 +22,20 @@ using posix::Descriptor;
 // which leaves the same bytes; a start reading the file meanwhile, when
 // the text has not changed, finds it whole rather than empty.
 // A link in the file's place is not followed, a FIFO not waited on, and
-// whatever is not a regular file of one name is left alone.
-std::FILE* OpenForRewriting(const std::string& path)
+// whatever is not a regular file of one name is left alone (refused).
+std::FILE* OpenForRewriting(const std::string& path, bool& refused)
 {
     Descriptor fd(::open(posix::AnsiToOs(path).c_str(),
                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
+    // A link (ELOOP), a folder (EISDIR) or a FIFO no one reads (ENXIO).
+    refused = fd.Get() < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO);
     struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
         return nullptr;
+    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        refused = true;
+        return nullptr;
+    }
     std::FILE* file = ::fdopen(fd.Get(), "wb");
     if (file != nullptr)
         fd.Release();
@@ -39,7 +45,7 @@ std::FILE* OpenForRewriting(const std::string& path)
 } // namespace
 
 // POSIX files are shared unless locked; no text mode, so lines end here.
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path)) {}
+SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, refused_)) {}
 
 SharedTextFile::~SharedTextFile()
 {
@@ -67,30 +73,22 @@ void SharedTextFile::EndLine()
     Write("\r\n");
 }
 
-std::optional<std::string> ReadSmallFile(const std::string& path)
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit)
 {
-    return posix::ReadSmallOsFile(posix::AnsiToOs(path));
+    return posix::ReadSmallOsFile(posix::AnsiToOs(path), false, limit);
 }
 
-std::optional<std::string> ReadOwnSmallFile(const std::string& path)
+std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t limit)
 {
-    return posix::ReadSmallOsFile(posix::AnsiToOs(path), true);
+    return posix::ReadSmallOsFile(posix::AnsiToOs(path), true, limit);
 }
 
 bool IsAbsentOrPlainFile(const std::string& path)
 {
     struct stat info {};
     if (::lstat(posix::AnsiToOs(path).c_str(), &info) != 0)
-        return errno == ENOENT;
+        return errno == ENOENT || errno == ENOTDIR;
     return S_ISREG(info.st_mode) && info.st_nlink == 1;
-}
-
-bool IsAbsentOrRegularFile(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(posix::AnsiToOs(path).c_str(), &info) != 0)
-        return errno == ENOENT;
-    return S_ISREG(info.st_mode);
 }
 
 namespace posix {
@@ -98,17 +96,17 @@ namespace posix {
 // Opened without waiting (a FIFO with no writer would hold the start for
 // ever) and checked on the descriptor itself, so nothing can be swapped in
 // between; a link to a regular file is followed, as for any reader.
-std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFile)
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFile, std::size_t limit)
 {
     const Descriptor fd(
         ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownFile ? O_NOFOLLOW : 0)));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > kMaxReadFileSize || (ownFile && info.st_nlink != 1))
+        static_cast<unsigned long long>(info.st_size) > limit || (ownFile && info.st_nlink != 1))
         return std::nullopt;
     // A file that grows meanwhile is still read no further than one byte
     // past the limit, and then refused.
-    std::string content(kMaxReadFileSize + 1, '\0');
+    std::string content(limit + 1, '\0');
     std::size_t got = 0;
     while (got < content.size()) {
         const ssize_t read = ::read(fd.Get(), content.data() + got, content.size() - got);
@@ -120,7 +118,7 @@ std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFi
             break;
         got += static_cast<std::size_t>(read);
     }
-    if (got > kMaxReadFileSize)
+    if (got > limit)
         return std::nullopt;
     content.resize(got);
     return content;

@@ -23,14 +23,16 @@ public:
             descriptor_ = STDERR_FILENO;
             return;
         }
-        // Appended to, never written through a link, and only when it is a
-        // plain file: a FIFO would hold the start, a device take the lines.
+        // Appended to, never written through a link or into a file of more
+        // than one name (someone else's, by a name in a folder we may
+        // write), and only when it is a plain file: a FIFO would hold the
+        // start, a device take the lines.
         const int descriptor =
             ::open(value, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (descriptor < 0)
             return;
         struct stat status {};
-        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
             ::close(descriptor);
             return;
         }

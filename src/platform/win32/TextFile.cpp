@@ -45,18 +45,27 @@ constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE; // what _SH_DENYNO
 
 // Opens the properties file for writing without following a link: the name
 // itself is opened, and a symbolic link or junction in its place is left
-// alone. Other reparse points (a file kept by a cloud-storage client, say)
-// are ordinary files to write; those are opened once more the usual way,
-// and taken only when that reaches the very same file.
-HANDLE OpenNameForWriting(const std::string& path)
+// alone (refused). Other reparse points (a file kept by a cloud-storage
+// client, say) are ordinary files to write; those are opened once more the
+// usual way, and taken only when that reaches the very same file.
+HANDLE OpenNameForWriting(const std::string& path, bool& refused)
 {
     Handle name(CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!name.IsValid() || !IsPlainFile(name.Get(), info) || info.nNumberOfLinks != 1)
+    if (!name.IsValid()) {
+        // A folder cannot be opened for writing; that is no file that failed.
+        const DWORD attributes = GetFileAttributesA(path.c_str());
+        refused = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         return INVALID_HANDLE_VALUE;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    }
+    refused = true; // until it has proved a plain file of one name
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!IsPlainFile(name.Get(), info) || info.nNumberOfLinks != 1)
+        return INVALID_HANDLE_VALUE;
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        refused = false;
         return name.Release();
+    }
     FILE_ATTRIBUTE_TAG_INFO tag{};
     if (!GetFileInformationByHandleEx(name.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
         IsReparseTagNameSurrogate(tag.ReparseTag))
@@ -66,15 +75,16 @@ HANDLE OpenNameForWriting(const std::string& path)
     BY_HANDLE_FILE_INFORMATION contentInfo{};
     if (!content.IsValid() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
         return INVALID_HANDLE_VALUE;
+    refused = false;
     return content.Release();
 }
 
 // The runtime's buffered text-mode stream, over a file opened as above and
 // emptied: what _fsopen(path, "wt", _SH_DENYNO) gives, except that
 // _fsopen would follow a link and cannot be told not to.
-std::FILE* OpenForRewriting(const std::string& path)
+std::FILE* OpenForRewriting(const std::string& path, bool& refused)
 {
-    Handle file(OpenNameForWriting(path));
+    Handle file(OpenNameForWriting(path, refused));
     if (!file.IsValid() || !SetEndOfFile(file.Get()))
         return nullptr;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), _O_WRONLY | _O_TEXT);
@@ -89,7 +99,7 @@ std::FILE* OpenForRewriting(const std::string& path)
 
 } // namespace
 
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path)) {}
+SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, refused_)) {}
 
 SharedTextFile::~SharedTextFile()
 {
@@ -113,18 +123,18 @@ void SharedTextFile::EndLine()
 
 namespace {
 
-std::optional<std::string> ReadSmall(const std::string& path, bool ownFile)
+std::optional<std::string> ReadSmall(const std::string& path, bool ownFile, std::size_t limit)
 {
     const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | (ownFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file.IsValid() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
-        info.nFileSizeLow > kMaxReadFileSize ||
+        info.nFileSizeLow > limit ||
         (ownFile && (info.nNumberOfLinks != 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)))
         return std::nullopt;
     // A file that grows meanwhile is still read no further than one byte
     // past the limit, and then refused.
-    std::string content(kMaxReadFileSize + 1, '\0');
+    std::string content(limit + 1, '\0');
     std::size_t got = 0;
     for (DWORD read = 0; got < content.size(); got += read) {
         if (!ReadFile(file.Get(), content.data() + got, static_cast<DWORD>(content.size() - got), &read, nullptr))
@@ -132,43 +142,38 @@ std::optional<std::string> ReadSmall(const std::string& path, bool ownFile)
         if (read == 0)
             break;
     }
-    if (got > kMaxReadFileSize)
+    if (got > limit)
         return std::nullopt;
     content.resize(got);
     return content;
 }
 
-// Nothing at the path, or something without any of the refused attributes.
-bool IsAbsentOrHasNone(const std::string& path, DWORD refused)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return (attributes & refused) == 0;
-}
-
 } // namespace
 
-std::optional<std::string> ReadSmallFile(const std::string& path)
+std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit)
 {
-    return ReadSmall(path, false);
+    return ReadSmall(path, false, limit);
 }
 
-std::optional<std::string> ReadOwnSmallFile(const std::string& path)
+std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t limit)
 {
-    return ReadSmall(path, true);
+    return ReadSmall(path, true, limit);
 }
 
+// Looked at through the name itself, as the writer opens it: a missing file
+// or folder is absent; a link, folder, device or a file of more names is not
+// what the library may append to at this name.
 bool IsAbsentOrPlainFile(const std::string& path)
 {
-    return IsAbsentOrHasNone(path, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE);
-}
-
-// A link's own attributes say it is one; what it leads to is the library's
-// to open.
-bool IsAbsentOrRegularFile(const std::string& path)
-{
-    return IsAbsentOrHasNone(path, FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE);
+    const Handle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShared | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.IsValid()) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    return IsPlainFile(file.Get(), info) && info.nNumberOfLinks == 1 &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
 }
 
 } // namespace platform

@@ -23,7 +23,8 @@ public:
             return;
         }
         // Appended to by every start that shares it, never through a link
-        // (the link itself is opened, and refused), and only a plain file.
+        // (the link itself is opened, and refused) or into a file of more
+        // than one name, and only a plain file.
         const HANDLE file = ::CreateFileW(value, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
                                           nullptr);
@@ -31,7 +32,8 @@ public:
             return;
         BY_HANDLE_FILE_INFORMATION information{};
         if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
-            (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+            information.nNumberOfLinks != 1) {
             ::CloseHandle(file);
             return;
         }

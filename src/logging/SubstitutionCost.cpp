@@ -1,0 +1,137 @@
+#include "logging/SubstitutionCost.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+namespace {
+
+constexpr std::uint64_t kWorkCap = kMaxSubstitutionWork + 1;
+
+std::uint64_t Add(std::uint64_t a, std::uint64_t b)
+{
+    return std::min(a + b, kWorkCap); // both at most the cap: no overflow
+}
+
+// One name as the substitution meets it: the text it stands for and the
+// names that text refers to, once per reference.
+struct Name {
+    std::string text;
+    std::vector<std::size_t> references;
+    std::vector<std::size_t> referredToBy;
+    std::size_t unsettled = 0; // references whose cost is not known yet
+    bool settled = false;
+    std::uint64_t work = 0;
+    std::size_t depth = 0;
+};
+
+class ReferenceGraph {
+public:
+    explicit ReferenceGraph(const NameLookup& lookup) : lookup_(lookup) {}
+
+    // The name's place, looked up and added when first met.
+    std::size_t Place(std::string_view name)
+    {
+        const auto [at, added] = places_.try_emplace(std::string(name), names_.size());
+        if (added) {
+            names_.emplace_back();
+            names_.back().text = lookup_(name).value_or(std::string());
+        }
+        return at->second;
+    }
+
+    // Every name reachable from the ones placed so far, with its references.
+    void Follow()
+    {
+        for (std::size_t i = 0; i < names_.size(); ++i) // grows as names are met
+            for (std::string_view reference : ReferencesIn(names_[i].text))
+                Link(i, Place(reference));
+    }
+
+    // Each name's cost once all it refers to has one, leaves first. Names
+    // on or behind a cycle are never settled.
+    void Settle()
+    {
+        std::vector<std::size_t> ready;
+        for (std::size_t i = 0; i < names_.size(); ++i)
+            if (names_[i].unsettled == 0)
+                ready.push_back(i);
+        while (!ready.empty()) {
+            Name& name = names_[ready.back()];
+            ready.pop_back();
+            name.work = name.text.size();
+            for (std::size_t reference : name.references) {
+                name.work = Add(name.work, names_[reference].work);
+                name.depth = std::max(name.depth, names_[reference].depth + 1);
+            }
+            name.settled = true;
+            for (std::size_t user : name.referredToBy)
+                if (--names_[user].unsettled == 0)
+                    ready.push_back(user);
+        }
+    }
+
+    const Name& At(std::size_t place) const { return names_[place]; }
+
+    bool AllSettled() const
+    {
+        return std::all_of(names_.begin(), names_.end(), [](const Name& name) { return name.settled; });
+    }
+
+private:
+    void Link(std::size_t user, std::size_t reference)
+    {
+        names_[user].references.push_back(reference);
+        names_[user].unsettled += 1;
+        names_[reference].referredToBy.push_back(user);
+    }
+
+    const NameLookup& lookup_;
+    std::map<std::string, std::size_t, std::less<>> places_;
+    std::deque<Name> names_; // stable: texts are read while names are added
+};
+
+} // namespace
+
+std::vector<std::string_view> ReferencesIn(std::string_view value)
+{
+    std::vector<std::string_view> references;
+    for (std::size_t at = value.find("${"); at != std::string_view::npos; at = value.find("${", at)) {
+        const std::size_t end = value.find('}', at + 2);
+        if (end == std::string_view::npos)
+            break;
+        references.push_back(value.substr(at + 2, end - at - 2));
+        at = end + 1;
+    }
+    return references;
+}
+
+SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead, const NameLookup& lookup)
+{
+    ReferenceGraph graph(lookup);
+    std::vector<std::vector<std::size_t>> referencesOfValues;
+    referencesOfValues.reserve(valuesRead.size());
+    for (const std::string& value : valuesRead) {
+        std::vector<std::size_t> places;
+        for (std::string_view reference : ReferencesIn(value))
+            places.push_back(graph.Place(reference));
+        referencesOfValues.push_back(std::move(places));
+    }
+    graph.Follow();
+    graph.Settle();
+
+    SubstitutionCost cost;
+    // Every name met was met from a value read, so one left unsettled is
+    // a substitution that would not end.
+    cost.endless = !graph.AllSettled();
+    if (cost.endless)
+        return cost;
+    for (std::size_t i = 0; i < valuesRead.size(); ++i) {
+        cost.work = Add(cost.work, valuesRead[i].size());
+        for (std::size_t place : referencesOfValues[i]) {
+            cost.work = Add(cost.work, graph.At(place).work);
+            cost.depth = std::max(cost.depth, graph.At(place).depth + 1);
+        }
+    }
+    return cost;
+}

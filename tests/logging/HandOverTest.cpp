@@ -1,0 +1,421 @@
+// The hand-over to the logging library, row by row: each hostile file beside
+// the legitimate one just past the same boundary. A configuration someone
+// else wrote must do in the launcher what it does in the library alone
+// (library_alone, started on the same file in the same home); the
+// launcher's own configuration must log exactly where the launcher named
+// and checked; and what is refused is only what could not end, or what
+// stands where the launcher's own log file goes.
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "logging/StartFixture.h"
+#include "platform/TextFile.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using loggingtest::U8;
+
+class LibraryHandOver;
+
+struct HandOverCase {
+    const char* name;
+    void (*arrange)(LibraryHandOver&);
+    // Nothing: the launcher must log into the files the library alone logs
+    // into with the same configuration file.
+    void (*check)(const LibraryHandOver&) = nullptr;
+};
+
+void PrintTo(const HandOverCase& handOverCase, std::ostream* out)
+{
+    *out << handOverCase.name;
+}
+
+constexpr char kLauncherLine[] = "(show state 10)"; // the sample component's Run line
+constexpr char kLibraryLine[] = "Run: library alone";
+
+class LibraryHandOver : public loggingtest::NoWriteAccess, public ::testing::WithParamInterface<HandOverCase> {
+public:
+    using NoWriteAccess::documents;
+    using NoWriteAccess::home;
+    using NoWriteAccess::logFolder;
+    using NoWriteAccess::UseDocuments;
+    using NoWriteAccess::ExpectOneInfoLine;
+
+    // A Documents folder of that name, written into the desktop's settings
+    // with the quoting they take (a backslash escapes the next byte).
+    void UseQuotedDocuments(const std::string& name)
+    {
+        UseDocuments(name);
+        std::string quoted;
+        for (const char c : name) {
+            if (c == '\\' || c == '"' || c == '`')
+                quoted += '\\';
+            quoted += c;
+        }
+        std::ofstream(home.Path() / ".config" / "user-dirs.dirs", std::ios::trunc)
+            << "XDG_DOCUMENTS_DIR=\"$HOME/" << quoted << "\"\n";
+    }
+
+    fs::path Override() const { return logFolder / "KDefault.ini"; }
+    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
+    fs::path OwnLogFolder() const { return logFolder / "KestovaLink"; }
+    fs::path SharedLog() const { return home.Path() / "shared.log"; }
+    static std::string TodaysLogName() { return "KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"; }
+
+    // An ordinary shared configuration of exactly size bytes: two
+    // appenders, a level for each of many modules, comments; extra lines
+    // go after the appenders.
+    void WriteOrdinaryOverride(std::size_t size, const std::string& extra = "")
+    {
+        std::string text = "# Shared logging of the Kestova tools\n"
+                           "log4j.rootLogger=Info, shared, audit\n"
+                           "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                           "log4j.appender.shared.File=" + SharedLog().string() + "\n"
+                           "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
+                           "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n"
+                           "log4j.appender.audit=org.apache.log4j.FileAppender\n"
+                           "log4j.appender.audit.File=" + (home.Path() / "audit.log").string() + "\n"
+                           "log4j.appender.audit.Threshold=WARN\n"
+                           "log4j.appender.audit.layout=org.apache.log4j.SimpleLayout\n" + extra;
+        const char* levels[] = {"DEBUG", "INFO", "WARN", "ERROR"};
+        for (int i = 0; text.size() + 120 < size; ++i) {
+            if (i % 10 == 0)
+                text += "# module group " + std::to_string(i / 10) + ": levels agreed with support\n";
+            text += "log4j.logger.kestova.tax.module" + std::to_string(i) + "=" + levels[i % 4] + "\n";
+        }
+        if (text.size() + 2 <= size)
+            text += "#" + std::string(size - text.size() - 2, '-') + "\n";
+        WriteFile(Override(), text);
+        ASSERT_EQ(fs::file_size(Override()), size);
+        configuration = Override();
+    }
+
+    // A small override logging to SharedLog, with extra lines.
+    void WriteOverride(const std::string& extra, const std::string& file = "")
+    {
+        WriteFile(Override(), "log4j.rootLogger=Info, shared\n"
+                              "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                              "log4j.appender.shared.File=" + (file.empty() ? SharedLog().string() : file) + "\n"
+                              "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
+                              "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n" + extra);
+        configuration = Override();
+    }
+
+    static void WriteFile(const fs::path& path, const std::string& text)
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    }
+
+    // The regular files below home (links and FIFOs are not followed or
+    // read) whose text holds the marker, relative to home.
+    std::set<std::string> FilesLogging(const std::string& marker) const
+    {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
+            if (entry.is_regular_file() && !entry.is_symlink() &&
+                testsupport::ReadFile(entry.path()).find(marker) != std::string::npos)
+                files.insert(fs::relative(entry.path(), home.Path()).string());
+        return files;
+    }
+
+    e2e::LaunchResult RunLibraryAlone() const
+    {
+        e2e::LaunchRequest request;
+        request.program = testsupport::ProgramFolder() / "library_alone";
+        request.arguments = {configuration.string()};
+        request.workingFolder = home.Path();
+        request.user = user;
+        request.deadline = std::chrono::seconds(60);
+        return e2e::Launch(request);
+    }
+
+    // The own log folder holds the one file today's start logged in.
+    void ExpectOwnLogIn(const fs::path& folder) const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u) << folder;
+        ExpectOneInfoLine(files[0]);
+    }
+
+    void ExpectNothingGenerated() const
+    {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
+        EXPECT_FALSE(fs::exists(OwnLogFolder()));
+        EXPECT_EQ(FilesLogging(kLauncherLine), std::set<std::string>{});
+    }
+
+    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
+
+    void TearDown() override
+    {
+        testsupport::UnsetVariable("KESTOVA_TEST_LOGS");
+        NoWriteAccess::TearDown();
+    }
+
+    fs::path configuration; // the file the library alone is given
+    std::map<fs::path, std::string> kept;
+};
+
+void MakeFifo(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+}
+
+// "name=${previous}" for count names, the first one a plain value, and a
+// value the library reads that refers to the last.
+std::string ChainOfReferences(int count)
+{
+    std::string text = "c0=shared %p %m%n\n";
+    for (int i = 1; i < count; ++i)
+        text += "c" + std::to_string(i) + "=${c" + std::to_string(i - 1) + "}\n";
+    return text + "log4j.appender.shared.layout.ConversionPattern=${c" + std::to_string(count - 1) + "}\n";
+}
+
+// Each name twice the one before, for levels names: 2^levels bytes.
+std::string Doubling(int levels)
+{
+    std::string text = "d0=x\n";
+    for (int i = 1; i <= levels; ++i)
+        text += "d" + std::to_string(i) + "=${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}\n";
+    return text + "log4j.appender.sink=org.apache.log4j.FileAppender\n"
+                  "log4j.appender.sink.File=/dev/null\n"
+                  "log4j.appender.sink.layout=org.apache.log4j.PatternLayout\n"
+                  "log4j.appender.sink.layout.ConversionPattern=${d" + std::to_string(levels) + "}%n\n";
+}
+
+void ExpectRefused(const LibraryHandOver& t)
+{
+    t.ExpectNothingGenerated();
+    EXPECT_FALSE(fs::exists(t.SharedLog()));
+}
+
+// A Documents folder whose name holds two backslashes: the file appender
+// would read them as one.
+const std::string kDoubledBackslashes = "a\\\\b";
+
+void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
+{
+    t.ExpectOwnLogIn(t.OwnLogFolder());
+    EXPECT_FALSE(fs::exists(t.home.Path() / "a")) << "a folder made of the name's backslashes";
+    EXPECT_EQ(t.FilesLogging(kLauncherLine).size(), 1u);
+}
+
+// The log file, filled to the rolling size, must roll over in place.
+void FillTodaysLogToTheRollingSize(LibraryHandOver& t)
+{
+    fs::create_directories(t.OwnLogFolder());
+    std::ofstream(t.OwnLogFolder() / LibraryHandOver::TodaysLogName(), std::ios::binary)
+        << std::string(5 * 1024 * 1024, '.') << "\n";
+}
+
+void ExpectRolledOverInPlace(const LibraryHandOver& t)
+{
+    const fs::path active = t.OwnLogFolder() / LibraryHandOver::TodaysLogName();
+    const fs::path backup = active.string() + ".1";
+    EXPECT_GE(fs::file_size(backup), 5u * 1024 * 1024);
+    t.ExpectOneInfoLine(active);
+    std::set<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(t.documents))
+        names.insert(fs::relative(entry.path(), t.documents).string());
+    EXPECT_EQ(names, (std::set<std::string>{"Kestova", "Kestova/SystemLog", "Kestova/SystemLog/KestovaLink.ini",
+                                            "Kestova/SystemLog/KestovaLink",
+                                            fs::relative(active, t.documents).string(),
+                                            fs::relative(backup, t.documents).string()}));
+}
+
+const HandOverCase kHandOverCases[] = {
+    // Size: an ordinary configuration is read up to the limit, and the
+    // library takes it as it would alone; one byte more is not read.
+    {"OrdinaryOverrideJustOver64KiB", [](LibraryHandOver& t) { t.WriteOrdinaryOverride(70 * 1024); }},
+    {"OrdinaryOverrideAtTheReadLimit", [](LibraryHandOver& t) { t.WriteOrdinaryOverride(platform::kMaxConfigurationSize); }},
+    {"OrdinaryOverrideOneByteOverTheReadLimit",
+     [](LibraryHandOver& t) { t.WriteOrdinaryOverride(platform::kMaxConfigurationSize + 1); }, ExpectRefused},
+    // Where an override's appenders write is the library's business.
+    {"OverrideWithASecondAppenderIntoDevNull",
+     [](LibraryHandOver& t) {
+         t.WriteOverride("log4j.appender.sink=org.apache.log4j.FileAppender\n"
+                         "log4j.appender.sink.File=/dev/null\n"
+                         "log4j.appender.sink.layout=org.apache.log4j.SimpleLayout\n");
+         std::string text = testsupport::ReadFile(t.Override());
+         text.replace(0, text.find('\n'), "log4j.rootLogger=Info, shared, sink");
+         LibraryHandOver::WriteFile(t.Override(), text);
+     }},
+    // "${name}": the environment answers first; a name nothing answers
+    // that leads back to itself would never end.
+    {"OverrideWhoseReferenceTheEnvironmentResolves",
+     [](LibraryHandOver& t) {
+         testsupport::SetVariable("KESTOVA_TEST_LOGS", t.home.Path().string());
+         t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
+     }},
+    {"OverrideWhoseReferenceLeadsBackToItself",
+     [](LibraryHandOver& t) {
+         testsupport::UnsetVariable("KESTOVA_TEST_LOGS");
+         t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
+     },
+     ExpectRefused},
+    // Growth: references that double at each of 16 levels make 64 KiB;
+    // at each of 40 they would make a terabyte, from a file of 1 kB.
+    {"OverrideDoublingSixteenTimes", [](LibraryHandOver& t) { t.WriteOverride(Doubling(16)); }},
+    {"OverrideDoublingFortyTimes", [](LibraryHandOver& t) { t.WriteOverride(Doubling(40)); }, ExpectRefused},
+    // Depth: the library goes one call deeper for each reference.
+    {"OverrideChainAtTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1000)); }},
+    {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); }, ExpectRefused},
+    // A properties file the launcher cannot write over, edited by hand with
+    // the library's substitution: the library reads it as it would alone.
+    {"ReadOnlyHandEditedPropertiesFileWithSubstitution",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(),
+                             "logs=" + t.home.Path().string() + "\r\n"
+                             "log4j.rootLogger = Info, kAppender\r\n"
+                             "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                             "log4j.appender.kAppender.File = ${logs}/edited.log\r\n"
+                             "log4j.appender.kAppender.layout = org.apache.log4j.SimpleLayout\r\n");
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+         t.configuration = t.Properties();
+     }},
+    // A second name of the properties file (a backup made with a hard
+    // link) is not written through; the start logs from the text it would
+    // have written.
+    {"SecondNameOfThePropertiesFile",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "an earlier start's text\r\n");
+         fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
+         t.Keep(t.Properties());
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // The launcher's own log file: an earlier one of one name is appended
+    // to; a second name of a private file there is left alone.
+    {"EarlierLogFileOfOneName",
+     [](LibraryHandOver& t) {
+         for (const std::string& date : testsupport::DatesAroundToday())
+             LibraryHandOver::WriteFile(t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"), "earlier line\n");
+     },
+     [](const LibraryHandOver& t) {
+         const std::string log = testsupport::ReadFile(t.OwnLogFolder() / LibraryHandOver::TodaysLogName());
+         EXPECT_EQ(log.rfind("earlier line\n", 0), 0u);
+         EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+     }},
+    {"SecondNameOfAPrivateFileAsTheLogFile",
+     [](LibraryHandOver& t) {
+         const fs::path target = t.home.Path() / "private.txt";
+         LibraryHandOver::WriteFile(target, "private notes\r\n");
+         t.Keep(target);
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_hard_link(target, t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) { EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{}); }},
+    // Names that read like the library's syntax are handed over literally:
+    // doubled backslashes, "${...}", '%'.
+    {"DoubledBackslashesInTheDocumentsFolder", [](LibraryHandOver& t) { t.UseQuotedDocuments(kDoubledBackslashes); },
+     ExpectLoggedExactlyInDocuments},
+    {"DoubledBackslashesInTheDocumentsFolderWithAFifoWhereTheyWouldBeOne",
+     [](LibraryHandOver& t) {
+         t.UseQuotedDocuments(kDoubledBackslashes);
+         for (const std::string& date : testsupport::DatesAroundToday())
+             MakeFifo(t.home.Path() / "a\\b" / "Kestova" / "SystemLog" / "KestovaLink" /
+                      ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     ExpectLoggedExactlyInDocuments},
+    {"DocumentsFolderNamedLikeAVariable", [](LibraryHandOver& t) { t.UseDocuments("${HOME}${}x${"); },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    {"RollingOverInAPlainDocumentsFolder",
+     [](LibraryHandOver& t) {
+         t.UseDocuments("Documents100");
+         FillTodaysLogToTheRollingSize(t);
+     },
+     ExpectRolledOverInPlace},
+    {"RollingOverInADocumentsFolderWithPercentSigns",
+     [](LibraryHandOver& t) {
+         t.UseDocuments("100%d%i%%");
+         FillTodaysLogToTheRollingSize(t);
+     },
+     ExpectRolledOverInPlace},
+};
+
+TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
+{
+    GetParam().arrange(*this);
+    HandOver();
+    std::set<std::string> alone;
+    if (GetParam().check == nullptr) {
+        const e2e::LaunchResult reference = RunLibraryAlone();
+        ASSERT_FALSE(reference.timedOut);
+        ASSERT_EQ(reference.exitCode, 0u) << reference.standardError;
+        alone = FilesLogging(kLibraryLine);
+        ASSERT_FALSE(alone.empty()) << "the library alone logged nowhere: " << reference.standardError;
+    }
+    for (auto& [path, bytes] : kept)
+        bytes = testsupport::ReadFile(path);
+
+    deadline = std::chrono::seconds(60); // only turns a hang into a failure
+    const e2e::LaunchResult result = Start();
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 4u) << result.standardError;
+    EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
+    for (const auto& [path, bytes] : kept)
+        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
+    if (GetParam().check == nullptr)
+        EXPECT_EQ(FilesLogging(kLauncherLine), alone) << result.standardError;
+    else
+        GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LibraryHandOver, ::testing::ValuesIn(kHandOverCases),
+                         [](const ::testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
+
+// A log shipper reading a FIFO that an override names gets the lines: the
+// launcher leaves an override's appenders to the library.
+class FifoShipper : public loggingtest::Bootstrap {};
+
+TEST_F(FifoShipper, OverrideLoggingIntoAFifoThatIsReadGetsItsLines)
+{
+    const fs::path fifo = home.Path() / "ship.fifo";
+    const fs::path shipped = home.Path() / "shipped.log";
+    MakeFifo(fifo);
+    LibraryHandOver::WriteFile(logFolder / "KDefault.ini", "log4j.rootLogger=Info, ship\n"
+                                                    "log4j.appender.ship=org.apache.log4j.FileAppender\n"
+                                                    "log4j.appender.ship.File=" + fifo.string() + "\n"
+                                                    "log4j.appender.ship.layout=org.apache.log4j.PatternLayout\n"
+                                                    "log4j.appender.ship.layout.ConversionPattern=shipped %m%n\n");
+    const pid_t shipper = fork();
+    ASSERT_GE(shipper, 0);
+    if (shipper == 0) {
+        const int in = open(fifo.c_str(), O_RDONLY);
+        const int out = open(shipped.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        char buffer[4096];
+        for (ssize_t got; in >= 0 && out >= 0 && (got = read(in, buffer, sizeof buffer)) > 0;)
+            if (write(out, buffer, static_cast<std::size_t>(got)) != got)
+                break;
+        _exit(0);
+    }
+    deadline = std::chrono::seconds(60);
+    const e2e::LaunchResult result = Start();
+    // Should the launcher never have opened the FIFO, this lets the shipper end.
+    close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    int status = 0;
+    waitpid(shipper, &status, 0);
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_NE(testsupport::ReadFile(shipped).find("shipped Run: "), std::string::npos);
+}
+
+} // namespace

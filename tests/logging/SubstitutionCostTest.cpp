@@ -1,0 +1,139 @@
+// The cost of the logging library's "${name}" substitution, found without
+// doing it: the graph of references, cycles, growth and depth.
+#include <gtest/gtest.h>
+#include <map>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+#include "logging/SubstitutionCost.h"
+
+namespace {
+
+using Names = std::map<std::string, std::string, std::less<>>;
+
+SubstitutionCost Measure(const std::vector<std::string>& values, const Names& names)
+{
+    return MeasureSubstitution(values, [&names](std::string_view name) -> std::optional<std::string> {
+        const auto found = names.find(name);
+        return found == names.end() ? std::nullopt : std::optional<std::string>(found->second);
+    });
+}
+
+// Each name twice the one before, for levels names.
+Names Doubling(int levels)
+{
+    Names names{{"d0", "x"}};
+    for (int i = 1; i <= levels; ++i)
+        names["d" + std::to_string(i)] = "${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}";
+    return names;
+}
+
+Names Chain(int length)
+{
+    Names names{{"c0", "x"}};
+    for (int i = 1; i < length; ++i)
+        names["c" + std::to_string(i)] = "${c" + std::to_string(i - 1) + "}";
+    return names;
+}
+
+struct CostCase {
+    const char* what;
+    std::vector<std::string> values;
+    Names names;
+    bool endless;
+    std::uint64_t work;
+    std::size_t depth;
+};
+
+class Costs : public ::testing::TestWithParam<CostCase> {};
+
+TEST_P(Costs, AreWhatTheSubstitutionWouldDo)
+{
+    const CostCase& c = GetParam();
+    const SubstitutionCost cost = Measure(c.values, c.names);
+    EXPECT_EQ(cost.endless, c.endless);
+    if (!c.endless) {
+        EXPECT_EQ(cost.work, c.work);
+        EXPECT_EQ(cost.depth, c.depth);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, Costs,
+    ::testing::Values(CostCase{"no references", {"abc", "de"}, {}, false, 5, 0},
+                      CostCase{"one reference", {"${a}!"}, {{"a", "xyz"}}, false, 8, 1},
+                      CostCase{"an unknown name stands for nothing", {"${a}"}, {}, false, 4, 1},
+                      CostCase{"a name used twice costs twice", {"${a}${a}"}, {{"a", "${b}"}, {"b", "12"}}, false,
+                               8 + 2 * (4 + 2), 2},
+                      CostCase{"a name that refers to itself", {"${x}"}, {{"x", "${x}"}}, true, 0, 0},
+                      CostCase{"a cycle through two names", {"${a}"}, {{"a", "1${b}"}, {"b", "2${a}"}}, true, 0, 0},
+                      CostCase{"a cycle behind a name read", {"${a}"}, {{"a", "${b}"}, {"b", "${c}"}, {"c", "${b}"}},
+                               true, 0, 0},
+                      CostCase{"a cycle no value read reaches", {"plain"}, {{"a", "${a}"}}, false, 5, 0},
+                      CostCase{"an unclosed reference ends the search", {"${a"}, {{"a", "${a}"}}, false, 3, 0},
+                      CostCase{"a name up to the first closing brace", {"${a${b}}"}, {{"a${b", "1"}}, false, 9, 1}));
+
+// The environment answers before the properties (the lookup given says
+// so): a property "X=${X}" whose name the environment sets is no cycle.
+TEST(SubstitutionCost, NameTheLookupAnswersFromTheEnvironmentIsNoCycle)
+{
+    EXPECT_FALSE(Measure({"${X}/logs"}, {{"X", "/home/user"}}).endless);
+    EXPECT_TRUE(Measure({"${X}/logs"}, {{"X", "${X}"}}).endless);
+}
+
+TEST(SubstitutionCost, DoublingIsBoundedWithoutExpanding)
+{
+    const SubstitutionCost sixteen = Measure({"${d16}"}, Doubling(16));
+    EXPECT_TRUE(sixteen.WithinBounds());
+    EXPECT_GE(sixteen.work, 1u << 16);
+    const SubstitutionCost forty = Measure({"${d40}"}, Doubling(40)); // a terabyte, were it expanded
+    EXPECT_FALSE(forty.endless);
+    EXPECT_EQ(forty.work, kMaxSubstitutionWork + 1);
+    EXPECT_FALSE(forty.WithinBounds());
+}
+
+TEST(SubstitutionCost, DepthIsCountedAtTheBoundAndPastIt)
+{
+    EXPECT_EQ(Measure({"${c999}"}, Chain(1000)).depth, kMaxSubstitutionDepth);
+    EXPECT_TRUE(Measure({"${c999}"}, Chain(1000)).WithinBounds());
+    EXPECT_FALSE(Measure({"${c1000}"}, Chain(1001)).WithinBounds());
+}
+
+// A chain far longer than any stack could follow by recursion is measured
+// on a thread of 64 KiB.
+TEST(SubstitutionCost, LongChainNeedsNoDeepStack)
+{
+    struct Job {
+        Names names = Chain(200000);
+        SubstitutionCost cost;
+    } job;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 64 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* argument) -> void* {
+                      auto* job = static_cast<Job*>(argument);
+                      job->cost = Measure({"${c199999}"}, job->names);
+                      return nullptr;
+                  },
+                  &job),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(job.cost.depth, 200000u);
+    EXPECT_FALSE(job.cost.endless);
+}
+
+TEST(SubstitutionCost, ReferencesAreFoundAsTheLibraryFindsThem)
+{
+    using Views = std::vector<std::string_view>;
+    EXPECT_EQ(ReferencesIn("${a}-${bc}"), (Views{"a", "bc"}));
+    EXPECT_EQ(ReferencesIn("${}"), (Views{""}));
+    EXPECT_EQ(ReferencesIn("$a {b} $"), Views{});
+    EXPECT_EQ(ReferencesIn("${a}${b"), (Views{"a"}));
+}
+
+} // namespace
