@@ -6,6 +6,7 @@
 #include "platform/ShellFolder.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
+#include "platform/UniqueHandle.h"
 
 namespace {
 
@@ -13,21 +14,12 @@ constexpr char kLibraryFile[] = "shfolder.dll";
 constexpr char kEntryName[] = "SHGetFolderPathA";
 
 // The library, freed on every way out.
-class LoadedLibrary {
-public:
-    explicit LoadedLibrary(const char* file) : module_(platform::LoadSystemLibraryA(file)) {}
-    ~LoadedLibrary()
-    {
-        if (module_ != nullptr)
-            platform::FreeLibrary(module_);
-    }
-    LoadedLibrary(const LoadedLibrary&) = delete;
-    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
-    platform::ModuleHandle Module() const { return module_; }
-
-private:
-    platform::ModuleHandle module_;
+struct LibraryTraits {
+    using Handle = platform::ModuleHandle;
+    static constexpr Handle Invalid() { return nullptr; }
+    static void Close(Handle module) { platform::FreeLibrary(module); }
 };
+using LoadedLibrary = platform::UniqueHandle<LibraryTraits>;
 
 // One trace line for the lookup's outcome.
 void TraceLookup(int folder, std::string_view outcome)
@@ -55,13 +47,13 @@ bool GetSpecialFolder(char* buffer, int folder, bool fallback)
     // Not from the current folder: a planted library of that name there
     // would run inside this process.
     platform::SetDllDirectoryA("");
-    const LoadedLibrary library(kLibraryFile);
-    if (library.Module() == nullptr) {
+    const LoadedLibrary library(platform::LoadSystemLibraryA(kLibraryFile));
+    if (!library.IsOpen()) {
         TraceLookup(folder, "none found (shfolder.dll could not be loaded)");
         return false;
     }
     const auto lookup = reinterpret_cast<platform::SHGetFolderPathAFunction>(
-        platform::GetProcAddress(library.Module(), kEntryName));
+        platform::GetProcAddress(library.Get(), kEntryName));
     if (lookup == nullptr) {
         TraceLookup(folder, "none found (shfolder.dll has no SHGetFolderPathA)");
         return false;

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "platform/AnsiCharacters.h"
 #include "platform/FileTime.h"
 #include "platform/LastError.h"
 #include "platform/Path.h"
@@ -18,16 +19,9 @@ bool EndsInSeparator(const std::string& text)
 {
     if (text.empty())
         return true;
-    std::size_t lastBackslash = std::string::npos, lastSlash = std::string::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (platform::IsLeadByte(static_cast<unsigned char>(text[i])))
-            ++i;
-        else if (text[i] == '\\' && platform::IsPathSeparator('\\'))
-            lastBackslash = i;
-        else if (text[i] == '/')
-            lastSlash = i;
-    }
-    const std::size_t last = lastBackslash != std::string::npos ? lastBackslash : lastSlash;
+    const std::size_t lastBackslash =
+        platform::IsPathSeparator('\\') ? platform::FindLastCharacter(text, '\\') : std::string::npos;
+    const std::size_t last = lastBackslash != std::string::npos ? lastBackslash : platform::FindLastCharacter(text, '/');
     return last == text.size() - 1;
 }
 

@@ -38,9 +38,8 @@ int RunApplication(const char* commandLine, int showState)
         ShowFatalError(kIdsAppRunCreationFailed);
     } else {
         TraceCreated();
-        platform::BSTR text = CommandLineToBstr(commandLine);
-        result = appRun->Run(text, showState);
-        platform::SysFreeString(text);
+        const platform::OwnedBstr text = CommandLineToBstr(commandLine);
+        result = appRun->Run(text.Get(), showState);
         TraceRunResult(result);
     }
     if (appRun != nullptr)

@@ -10,6 +10,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/Text.h"
+#include "platform/UniqueHandle.h"
 
 #if defined(_WIN32)
 #include <objbase.h>
@@ -80,5 +81,13 @@ std::string DeclaredLibraryPath(const GUID& clsid);
 BSTR SysAllocStringLen(const WideChar* text, std::uint32_t length);
 void SysFreeString(BSTR text);
 std::uint32_t SysStringLen(BSTR text);
+
+struct BstrTraits {
+    using Handle = BSTR;
+    static constexpr BSTR Invalid() { return nullptr; }
+    static void Close(BSTR text) { SysFreeString(text); }
+};
+// A BSTR freed with its owner.
+using OwnedBstr = UniqueHandle<BstrTraits>;
 
 } // namespace platform

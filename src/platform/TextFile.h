@@ -50,6 +50,13 @@ public:
     bool Close();
 
 private:
+    // Each half's: the stream over the file as the constructor describes
+    // it (null when it is not written; refused says whether something other
+    // than a plain file of one name stood there), and what is left to do
+    // after the flush and before the close, false when it failed.
+    static std::FILE* OpenForRewriting(const std::string& path, bool& refused);
+    static bool EndRewriting(std::FILE* file);
+
     bool refused_ = false;
     std::FILE* file_;
     bool failed_ = false;

@@ -85,9 +85,8 @@ TEST_F(InApartment, SampleAppRunIsCreatedFromTheManifestAndRuns)
               platform::kS_OK);
     ASSERT_NE(appRun, nullptr);
     const platform::WideString line = platform::AnsiToWide("Link.exe \x95\x5C --exit=-5");
-    platform::BSTR text = platform::SysAllocStringLen(line.data(), static_cast<std::uint32_t>(line.size()));
-    EXPECT_EQ(appRun->Run(text, 3), -5);
-    platform::SysFreeString(text);
+    const platform::OwnedBstr text(platform::SysAllocStringLen(line.data(), static_cast<std::uint32_t>(line.size())));
+    EXPECT_EQ(appRun->Run(text.Get(), 3), -5);
     EXPECT_EQ(appRun->Release(), 0u);
     testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
 

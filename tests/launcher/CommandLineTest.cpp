@@ -14,11 +14,11 @@ class CommandLineBstr : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLineBstr, HoldsTheWholeLineConverted)
 {
-    platform::BSTR text = CommandLineToBstr(GetParam().bytes);
+    const platform::OwnedBstr owned = CommandLineToBstr(GetParam().bytes);
+    const platform::BSTR text = owned.Get();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::u16string(text, text + platform::SysStringLen(text)), GetParam().text);
     EXPECT_EQ(text[platform::SysStringLen(text)], 0); // terminated, not counted
-    platform::SysFreeString(text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineBstrNull, NullGivesNull)
 {
-    EXPECT_EQ(CommandLineToBstr(nullptr), nullptr);
+    EXPECT_FALSE(CommandLineToBstr(nullptr).IsOpen());
 }
 
 } // namespace

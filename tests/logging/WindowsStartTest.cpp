@@ -520,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
 
 // The start-up trace of the bootstrap's decisions, to a file whose name
 // the ANSI code page cannot hold.
-enum class TracedSetup { Nothing, Override, Locked };
+enum class TracedSetup { Nothing, Override, Locked, SecondName };
 
 struct TraceCase {
     const char* name;
@@ -537,6 +537,10 @@ TEST_P(TracedBootstrap, SaysWhatItChose)
     HANDLE held = INVALID_HANDLE_VALUE;
     if (GetParam().setup == TracedSetup::Override)
         std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info\n";
+    if (GetParam().setup == TracedSetup::SecondName) {
+        std::ofstream(scratch.Path() / "backup.ini") << "a backup";
+        ASSERT_TRUE(CreateHardLinkW(properties.c_str(), (scratch.Path() / "backup.ini").c_str(), nullptr));
+    }
     if (GetParam().setup == TracedSetup::Locked) {
         std::ofstream(properties) << "held";
         held = CreateFileW(properties.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -576,8 +580,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"override found: LOG\\KDefault.ini",
                    "logging: this build has no logging library; nothing configured"}},
         TraceCase{"Locked", TracedSetup::Locked,
-                  {"properties file not written: LOG\\KestovaLink.ini (cannot be opened: no folder, no "
-                   "permission, or a link, folder or device in its place)"}}),
+                  {"properties file not written: LOG\\KestovaLink.ini (cannot be opened: no folder or no "
+                   "permission)"}},
+        TraceCase{"SecondName", TracedSetup::SecondName,
+                  {"properties file not written: LOG\\KestovaLink.ini (a link, folder, FIFO or device, or a file "
+                   "with a second name, stands in its place)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path of fewer than 260 characters can still take more than 260 bytes in

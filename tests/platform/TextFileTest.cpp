@@ -101,3 +101,49 @@ TEST(SharedTextFile, FolderInItsPlaceIsAFailedWrite)
 }
 
 } // namespace
+
+namespace {
+
+// What another library may create or append to at a name this program
+// chose: nothing there (its folder missing too), or a plain file of one name.
+TEST(AbsentOrPlainFile, IsNothingOrAFileOfOneName)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path plain = folder.Path() / "plain.txt";
+    std::ofstream(plain) << "x";
+    fs::create_directory(folder.Path() / "folder");
+    const fs::path first = folder.Path() / "first.txt";
+    std::ofstream(first) << "x";
+    fs::create_hard_link(first, folder.Path() / "second.txt");
+
+    EXPECT_TRUE(platform::IsAbsentOrPlainFile((folder.Path() / "none.txt").string()));
+    EXPECT_TRUE(platform::IsAbsentOrPlainFile((folder.Path() / "no folder" / "none.txt").string()));
+    EXPECT_TRUE(platform::IsAbsentOrPlainFile(plain.string()));
+    EXPECT_FALSE(platform::IsAbsentOrPlainFile((folder.Path() / "folder").string()));
+    EXPECT_FALSE(platform::IsAbsentOrPlainFile((folder.Path() / "second.txt").string()));
+    for (const char* device : kDevices)
+        EXPECT_FALSE(platform::IsAbsentOrPlainFile(device)) << device;
+}
+
+// Something other than a plain file of one name in the file's place is
+// refused, which the start tells from a file that could not be opened.
+TEST(SharedTextFile, TellsARefusalFromAFailedOpen)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path first = folder.Path() / "first.ini";
+    std::ofstream(first) << "backup";
+    fs::create_hard_link(first, folder.Path() / "a.ini");
+    fs::create_directory(folder.Path() / "folder.ini");
+
+    for (const char* name : {"a.ini", "folder.ini"}) {
+        platform::SharedTextFile file((folder.Path() / name).string());
+        EXPECT_FALSE(file.IsOpen()) << name;
+        EXPECT_TRUE(file.IsRefused()) << name;
+    }
+    platform::SharedTextFile missingFolder((folder.Path() / "no folder" / "a.ini").string());
+    EXPECT_FALSE(missingFolder.IsOpen());
+    EXPECT_FALSE(missingFolder.IsRefused());
+    EXPECT_EQ(testsupport::ReadFile(first), "backup");
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 // A stand-in for in-process COM: per-thread apartments and registration-free
-// activation from the executable's own embedded manifest, loading the
-// declared library from the executable's folder ("X.dll" is "X.so" here).
+// activation of the classes the executable's own manifest declares (read by
+// the build into platform/ClassFiles.h), loading the declared library from
+// the executable's folder ("X.dll" is "X.so" here).
 #include "platform/Com.h"
 
 #include <cerrno>
@@ -11,8 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/Manifest.h"
-#include "platform/Resources.h"
+#include "platform/ClassFiles.h"
 #include "platform/posix/ComponentLibrary.h"
 #include "platform/posix/SharedObject.h"
 
@@ -94,8 +94,7 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     if ((context & kCLSCTX_INPROC_SERVER) == 0)
         return kREGDB_E_CLASSNOTREG;
 
-    const ResourceBytes manifest = LoadResourceBytes(kRT_MANIFEST, 1, kLANG_NEUTRAL);
-    const auto file = FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
+    const std::optional<std::string_view> file = FindClassFile(clsid);
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 

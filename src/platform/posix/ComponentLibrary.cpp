@@ -8,7 +8,7 @@
 
 namespace platform::posix {
 
-std::optional<std::string> ComponentLibraryPath(const std::string& manifestFileName)
+std::optional<std::string> ComponentLibraryPath(std::string_view manifestFileName)
 {
     const std::optional<std::string> folder = ExecutableFolder();
     if (!folder)

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::posix {
 
@@ -10,6 +11,6 @@ namespace platform::posix {
 // the executable, in the system's bytes; nothing when the executable's
 // folder cannot be named, as a library from some other folder is never the
 // one meant.
-std::optional<std::string> ComponentLibraryPath(const std::string& manifestFileName);
+std::optional<std::string> ComponentLibraryPath(std::string_view manifestFileName);
 
 } // namespace platform::posix

@@ -17,8 +17,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/AnsiCharacters.h"
 #include "platform/LastError.h"
 #include "platform/Text.h"
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/ListingOrder.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
@@ -36,35 +38,19 @@ constexpr std::int64_t kEpochDifference = 11644473600;
 constexpr std::size_t kMaxNameBytes = 0xFFFF;
 constexpr std::size_t kMaxListingBytes = 0xFFFFFFFFu - 2 * (kMaxNameBytes + 1);
 
-// An open descriptor of the folder searched, closed with the search.
-class FolderDescriptor {
-public:
-    explicit FolderDescriptor(const std::string& folder)
-        : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0)
-    {
-    }
-    ~FolderDescriptor()
-    {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    FolderDescriptor(const FolderDescriptor&) = delete;
-    FolderDescriptor& operator=(const FolderDescriptor&) = delete;
-    int Get() const { return fd_; }
-    // Why it could not be opened (errno), 0 when it was.
-    int Error() const { return error_; }
-
-private:
-    int fd_;
-    int error_;
-};
-
 struct Search {
-    explicit Search(std::string systemFolder) : folder(std::move(systemFolder)), descriptor(folder) {}
+    explicit Search(std::string systemFolder)
+        : folder(std::move(systemFolder)),
+          descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          openError(descriptor.IsOpen() ? 0 : errno)
+    {
+    }
     std::string folder; // system form, ending in '/'
     // Entries are described relative to it, without building their paths;
-    // a folder that may be passed but not read has none.
-    FolderDescriptor descriptor;
+    // a folder that may be passed but not read has none, and openError
+    // says why (errno).
+    posix::Descriptor descriptor;
+    int openError;
     // The names one after another, each zero-terminated, so that a listing
     // of many entries costs a few large blocks rather than one string per
     // entry. A system name that is ASCII is its code page 932 name and is
@@ -206,17 +192,12 @@ bool FetchNext(Search& search, FindData* data)
     return false;
 }
 
-// The position after the last separator that is not a trail byte.
+// The position after the last separator that is not a trail byte (a
+// slash: the only separator here).
 std::size_t NameStart(std::string_view pattern)
 {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (IsLeadByte(static_cast<unsigned char>(pattern[i])))
-            ++i;
-        else if (IsPathSeparator(pattern[i]))
-            start = i + 1;
-    }
-    return std::min(start, pattern.size());
+    const std::size_t last = FindLastCharacter(pattern, '/');
+    return last == std::string_view::npos ? 0 : last + 1;
 }
 
 bool HasWildcard(std::string_view name)
@@ -248,14 +229,13 @@ void ReserveForListing(Search& search, int folder)
 // cannot be read.
 bool List(Search& search, const std::string& pattern)
 {
-    const int descriptor = search.descriptor.Get() >= 0 ? dup(search.descriptor.Get()) : -1;
-    DIR* folder = descriptor >= 0 ? fdopendir(descriptor) : nullptr;
+    posix::Descriptor copy(search.descriptor.IsOpen() ? dup(search.descriptor.Get()) : -1);
+    DIR* folder = copy.IsOpen() ? fdopendir(copy.Get()) : nullptr;
     if (folder == nullptr) {
-        SetLastError(posix::ErrorFromErrno(search.descriptor.Get() >= 0 ? errno : search.descriptor.Error()));
-        if (descriptor >= 0)
-            close(descriptor);
+        SetLastError(posix::ErrorFromErrno(search.descriptor.IsOpen() ? errno : search.openError));
         return false;
     }
+    const int descriptor = copy.Release(); // the stream's from here
     std::unique_ptr<DIR, int (*)(DIR*)> closer(folder, closedir);
     ReserveForListing(search, descriptor);
     while (const dirent* entry = readdir(folder)) {

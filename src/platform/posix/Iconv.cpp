@@ -11,27 +11,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/UniqueHandle.h"
+
 namespace platform::posix {
 namespace {
 
-class Converter {
-public:
-    Converter(const char* from, const char* to) : handle_(iconv_open(to, from)), error_(errno) {}
-    ~Converter()
-    {
-        if (IsOpen())
-            iconv_close(handle_);
-    }
-    bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    iconv_t Get() const { return handle_; }
-    int OpenError() const { return error_; }
-
-private:
-    iconv_t handle_;
-    int error_;
+struct ConverterTraits {
+    using Handle = iconv_t;
+    static iconv_t Invalid() { return reinterpret_cast<iconv_t>(-1); }
+    static void Close(iconv_t handle) { iconv_close(handle); }
 };
+using Converter = UniqueHandle<ConverterTraits>;
 
 // Opening a conversion loads its tables, which costs more than most of the
 // conversions themselves; each thread keeps the ones it has opened. Null
@@ -41,12 +31,14 @@ Converter* ConverterFor(const char* from, const char* to)
 {
     thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<Converter>> open;
     std::unique_ptr<Converter>& converter = open[{from, to}];
-    if (!converter || !converter->IsOpen())
-        converter = std::make_unique<Converter>(from, to);
-    if (!converter->IsOpen()) {
-        errno = converter->OpenError();
-        return nullptr;
+    if (!converter || !converter->IsOpen()) {
+        const iconv_t handle = iconv_open(to, from);
+        const int error = errno;
+        converter = std::make_unique<Converter>(handle);
+        errno = error;
     }
+    if (!converter->IsOpen())
+        return nullptr;
     iconv(converter->Get(), nullptr, nullptr, nullptr, nullptr); // back to the initial state
     return converter.get();
 }

@@ -12,8 +12,6 @@
 
 namespace platform {
 
-namespace {
-
 using posix::Descriptor;
 
 // Opened without truncating: ext4 writes a file that was emptied by
@@ -23,7 +21,8 @@ using posix::Descriptor;
 // the text has not changed, finds it whole rather than empty.
 // A link in the file's place is not followed, a FIFO not waited on, and
 // whatever is not a regular file of one name is left alone (refused).
-std::FILE* OpenForRewriting(const std::string& path, bool& refused)
+// POSIX files are shared unless locked.
+std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, bool& refused)
 {
     Descriptor fd(::open(posix::AnsiToOs(path).c_str(),
                          O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
@@ -42,32 +41,17 @@ std::FILE* OpenForRewriting(const std::string& path, bool& refused)
     return file;
 }
 
-} // namespace
-
-// POSIX files are shared unless locked; no text mode, so lines end here.
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, refused_)) {}
-
-SharedTextFile::~SharedTextFile()
+// The file ends where the writing got to: the whole text, or, when a write
+// failed, as much of it as reached the disk, as a truncated file would have
+// ended.
+bool SharedTextFile::EndRewriting(std::FILE* file)
 {
-    Close();
-}
-
-bool SharedTextFile::Close()
-{
-    if (file_ == nullptr)
-        return false;
-    // The file ends where the writing got to: the whole text, or, when a
-    // write failed, as much of it as reached the disk, as a truncated file
-    // would have ended.
-    bool written = !failed_ && std::fflush(file_) == 0;
-    const int fd = ::fileno(file_);
+    const int fd = ::fileno(file);
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
-    written = end >= 0 && ::ftruncate(fd, end) == 0 && written;
-    written = std::fclose(file_) == 0 && written;
-    file_ = nullptr;
-    return written;
+    return end >= 0 && ::ftruncate(fd, end) == 0;
 }
 
+// No text mode: the line ends are written as they stand on disk.
 void SharedTextFile::EndLine()
 {
     Write("\r\n");

@@ -1,17 +1,14 @@
 #include <windows.h>
 
+#include "platform/ClassFiles.h"
 #include "platform/Com.h"
-#include "platform/Manifest.h"
-#include "platform/Resources.h"
 #include "platform/Utf.h"
 
 namespace platform {
 
 std::string DeclaredLibraryPath(const GUID& clsid)
 {
-    const ResourceBytes manifest = LoadResourceBytes(kRT_MANIFEST, 1, kLANG_NEUTRAL);
-    const std::optional<std::string> file =
-        FindClassFile({reinterpret_cast<const char*>(manifest.data()), manifest.size()}, clsid);
+    const std::optional<std::string_view> file = FindClassFile(clsid);
     if (!file)
         return {};
     // Read as UTF-16, so a folder the ANSI code page cannot name comes out right.
@@ -20,7 +17,7 @@ std::string DeclaredLibraryPath(const GUID& clsid)
     if (length == 0 || length > MAX_PATH)
         return {};
     const std::wstring_view module(path, length);
-    return Utf16ToUtf8(module.substr(0, module.find_last_of(L"\\/") + 1)) + *file;
+    return Utf16ToUtf8(module.substr(0, module.find_last_of(L"\\/") + 1)) + std::string(*file);
 }
 
 } // namespace platform

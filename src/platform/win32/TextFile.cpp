@@ -5,28 +5,18 @@
 #include <utility>
 #include <windows.h>
 
+#include "platform/UniqueHandle.h"
+
 namespace platform {
 
 namespace {
 
-class Handle {
-public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    ~Handle()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-    HANDLE Get() const { return handle_; }
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
-private:
-    HANDLE handle_;
+struct HandleTraits {
+    using Handle = HANDLE;
+    static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE handle) { CloseHandle(handle); }
 };
+using Handle = UniqueHandle<HandleTraits>;
 
 // A file on disk, not a folder, of one name only.
 bool IsPlainFile(HANDLE file, BY_HANDLE_FILE_INFORMATION& info)
@@ -52,7 +42,7 @@ HANDLE OpenNameForWriting(const std::string& path, bool& refused)
 {
     Handle name(CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!name.IsValid()) {
+    if (!name.IsOpen()) {
         // A folder cannot be opened for writing; that is no file that failed.
         const DWORD attributes = GetFileAttributesA(path.c_str());
         refused = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -73,19 +63,21 @@ HANDLE OpenNameForWriting(const std::string& path, bool& refused)
     Handle content(
         CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     BY_HANDLE_FILE_INFORMATION contentInfo{};
-    if (!content.IsValid() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
+    if (!content.IsOpen() || !IsPlainFile(content.Get(), contentInfo) || !IsSameFile(info, contentInfo))
         return INVALID_HANDLE_VALUE;
     refused = false;
     return content.Release();
 }
 
+} // namespace
+
 // The runtime's buffered text-mode stream, over a file opened as above and
 // emptied: what _fsopen(path, "wt", _SH_DENYNO) gives, except that
 // _fsopen would follow a link and cannot be told not to.
-std::FILE* OpenForRewriting(const std::string& path, bool& refused)
+std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, bool& refused)
 {
     Handle file(OpenNameForWriting(path, refused));
-    if (!file.IsValid() || !SetEndOfFile(file.Get()))
+    if (!file.IsOpen() || !SetEndOfFile(file.Get()))
         return nullptr;
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.Get()), _O_WRONLY | _O_TEXT);
     if (fd == -1)
@@ -97,23 +89,10 @@ std::FILE* OpenForRewriting(const std::string& path, bool& refused)
     return stream;
 }
 
-} // namespace
-
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, refused_)) {}
-
-SharedTextFile::~SharedTextFile()
+// The file was emptied when it was opened.
+bool SharedTextFile::EndRewriting(std::FILE*)
 {
-    Close();
-}
-
-bool SharedTextFile::Close()
-{
-    if (file_ == nullptr)
-        return false;
-    bool written = !failed_ && std::fflush(file_) == 0;
-    written = std::fclose(file_) == 0 && written;
-    file_ = nullptr;
-    return written;
+    return true;
 }
 
 void SharedTextFile::EndLine()
@@ -128,7 +107,7 @@ std::optional<std::string> ReadSmall(const std::string& path, bool ownFile, std:
     const Handle file(CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | (ownFile ? FILE_FLAG_OPEN_REPARSE_POINT : 0), nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.IsValid() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
+    if (!file.IsOpen() || !IsPlainFile(file.Get(), info) || info.nFileSizeHigh != 0 ||
         info.nFileSizeLow > limit ||
         (ownFile && (info.nNumberOfLinks != 1 || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)))
         return std::nullopt;
@@ -167,7 +146,7 @@ bool IsAbsentOrPlainFile(const std::string& path)
 {
     const Handle file(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kShared | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.IsValid()) {
+    if (!file.IsOpen()) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
