@@ -2,8 +2,11 @@
 #
 # Every build installs the launcher into bin/. The 32-bit Windows build made
 # with mingw-w64 is the product, and its `package` target makes
-# KestovaLink-<version>-win32.zip: the executable, the user's README, the
-# licences of the runtime linked into it and SHA256SUMS over those files.
+# KestovaLink-<version>-win32.zip: the executable (stripped; signed when a
+# certificate is named), the user's README, the licences of the runtime
+# linked into it and SHA256SUMS over those files; and
+# KestovaLink-<version>-win32-symbols.zip with the executable's debug file.
+# Both zips are the same bytes at every packaging of the same build.
 # The sample component and the stand-in of the host's shared assembly are
 # test material and stay out: copied beside the executable, the stand-in
 # would be found instead of the host's own assembly.
@@ -41,6 +44,42 @@ while(licenses)
     list(APPEND packaged licenses/${name})
 endwhile()
 
+# Authenticode: with a certificate and its key (PEM files) named in the cache,
+# the installed executable is the build's, signed. The signing time is the
+# build's time stamp, so the same key gives the same bytes; no RFC 3161
+# timestamp is asked for, which would differ at every signing (README:
+# Releasing).
+set(KESTOVA_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM, with its chain) for the package")
+set(KESTOVA_SIGN_KEY "" CACHE FILEPATH "Private key (PEM) of KESTOVA_SIGN_CERT")
+set(KESTOVA_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File holding the key's passphrase, when it has one")
+if(KESTOVA_SIGN_CERT OR KESTOVA_SIGN_KEY)
+    foreach(file IN ITEMS KESTOVA_SIGN_CERT KESTOVA_SIGN_KEY)
+        if(IS_DIRECTORY "${${file}}" OR NOT EXISTS "${${file}}")
+            message(FATAL_ERROR "${file} must name a PEM file (the certificate and its key go together): "
+                                "\"${${file}}\"")
+        endif()
+    endforeach()
+    find_program(KESTOVA_OSSLSIGNCODE osslsigncode REQUIRED)
+    set(sign_options -certs ${KESTOVA_SIGN_CERT} -key ${KESTOVA_SIGN_KEY})
+    if(KESTOVA_SIGN_PASSWORD_FILE)
+        list(APPEND sign_options -readpass ${KESTOVA_SIGN_PASSWORD_FILE})
+    endif()
+    list(JOIN sign_options "\" \"" sign_options)
+    message(STATUS "The package's executable is signed with ${KESTOVA_SIGN_CERT}")
+    install(CODE "
+        set(exe \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/KestovaLink.exe\")
+        file(REMOVE \"\${exe}\")
+        execute_process(COMMAND \"${KESTOVA_OSSLSIGNCODE}\" sign \"${sign_options}\" -h sha256
+                                -n KestovaLink -time ${KESTOVA_SOURCE_DATE_EPOCH}
+                                -in \"$<TARGET_FILE:KestovaLink>\" -out \"\${exe}\"
+                        RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE said)
+        if(failed)
+            message(FATAL_ERROR \"Signing KestovaLink.exe failed: \${said}\")
+        endif()
+        message(STATUS \"Signed: \${exe}\")
+    ")
+endif()
+
 # SHA256SUMS in the format of sha256sum, over exactly the files installed
 # above, written last.
 install(CODE "
@@ -54,10 +93,23 @@ install(CODE "
     message(STATUS \"Written: \${root}/SHA256SUMS\")
 ")
 
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME KestovaLink)
-set(CPACK_PACKAGE_VENDOR "Kestova Software")
-set(CPACK_PACKAGE_FILE_NAME KestovaLink-${PROJECT_VERSION}-win32)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_SOURCE_GENERATOR "")
-include(CPack)
+# The package: a clean install into a staging folder, then the two zips,
+# written by scripts/make-zip.py in a fixed form (sorted entries, every time
+# the build's time stamp, fixed attributes, no extra fields).
+set(stem KestovaLink-${PROJECT_VERSION}-win32)
+set(stage ${CMAKE_BINARY_DIR}/package-stage)
+set(make_zip ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-zip.py)
+# A build folder that CPack once packaged reserves the name while CPack's
+# configuration lies there.
+file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
+add_custom_target(package
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
+    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage}/product/${stem}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/symbols/${stem}-symbols/bin
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KestovaLink>.debug ${stage}/symbols/${stem}-symbols/bin/
+    COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}.zip ${stage}/product ${stem} ${KESTOVA_SOURCE_DATE_EPOCH}
+    COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}-symbols.zip ${stage}/symbols ${stem}-symbols
+            ${KESTOVA_SOURCE_DATE_EPOCH}
+    COMMAND ${CMAKE_COMMAND} -E echo "Written: ${CMAKE_BINARY_DIR}/${stem}.zip and ${stem}-symbols.zip"
+    VERBATIM)
+add_dependencies(package KestovaLink)

@@ -98,7 +98,11 @@ if(WIN32 AND NOT MSVC)
     # The build folder is named last so that it wins when it lies inside the
     # source tree. Only the Windows builds: native debugging keeps full paths.
     add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-                        -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+                        -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
+                        # the compiler's working folder (the build folder, without
+                        # the slash the maps above need), which the debug
+                        # information records
+                        -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
 endif()
 
 if(NOT MSVC)

@@ -8,6 +8,8 @@ splits one start's instructions (callgrind) by the binary they run in.
 
 Usage: bench-startup.py BIN_FOLDER [--runs N] [--wine]
        (N runs per command, in batches of BATCH; default 100)
+With --wine the Windows build in BIN_FOLDER runs under the Wine of its word
+size: 32-bit Wine for the i686 product, 64-bit Wine for the x86-64 build.
 """
 import json
 import shlex
@@ -90,6 +92,15 @@ def callgrind_split(argv, env):
         return totals
 
 
+def wine_of(program):
+    """(prefix suffix, loader) for a PE file, by its machine field, as wine-run.sh chooses."""
+    with open(program, "rb") as f:
+        data = f.read(4096)
+    pe = int.from_bytes(data[0x3C:0x40], "little")
+    machine = int.from_bytes(data[pe + 4:pe + 6], "little")
+    return ("win32", "/usr/lib/wine/wine") if machine == 0x14C else ("win64", "/usr/lib/wine/wine64")
+
+
 def main():
     args = sys.argv[1:]
     if not args:
@@ -106,10 +117,12 @@ def main():
             wrapper = os.path.join(os.path.dirname(os.path.abspath(__file__)), "wine-run.sh")
             subprocess.run([wrapper, os.path.join(bin_folder, "bare_handoff.exe")], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
-            env = dict(os.environ, WINEPREFIX=os.path.join(os.path.dirname(bin_folder), "wineprefix-win64"),
+            arch, loader = wine_of(os.path.join(bin_folder, "KestovaLink.exe"))
+            env = dict(os.environ, WINEPREFIX=os.path.join(os.path.dirname(bin_folder), "wineprefix-" + arch),
                        WINEDEBUG="-all", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
-            exe = lambda name: ["/usr/lib/wine/wine64", os.path.join(bin_folder, name + ".exe")]
-            commands = [("launcher", exe("KestovaLink"), env), ("bare hand-off", exe("bare_handoff"), env)]
+            exe = lambda name: [loader, os.path.join(bin_folder, name + ".exe")]
+            commands = [("launcher", exe("KestovaLink"), env), ("documents hand-off", exe("documents_handoff"), env),
+                        ("bare hand-off", exe("bare_handoff"), env)]
         else:
             generated = dict(os.environ, HOME=prepare_home(root, False), XDG_CONFIG_HOME="")
             overridden = dict(os.environ, HOME=prepare_home(root, True), XDG_CONFIG_HOME="")
@@ -127,7 +140,8 @@ def main():
         for name, value in medians.items():
             print(f"  {name:28s} {value * 1000:8.2f} ms")
         if wine:
-            print(f"  launcher / bare hand-off: {medians['launcher'] / medians['bare hand-off']:.3f}")
+            for reference in ("documents hand-off", "bare hand-off"):
+                print(f"  launcher / {reference}: {medians['launcher'] / medians[reference]:.3f}")
         else:
             reference = medians["configure-only reference"]
             for name in ("launcher, generated", "launcher, override"):

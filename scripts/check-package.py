@@ -6,8 +6,14 @@ Usage: check-package.py BUILD
 
 The package must be BUILD/KestovaLink-<version>-win32.zip with one folder of
 the same name holding exactly the executable (the very bytes of the build's
-bin/KestovaLink.exe), the README, the three licence texts and SHA256SUMS,
-whose lines give every other file's correct SHA-256 in sha256sum's format.
+bin/KestovaLink.exe, apart from its signature), the README, the three licence
+texts and SHA256SUMS, whose lines give every other file's correct SHA-256 in
+sha256sum's format. The executable carries no symbols or debug sections,
+names its debug file, whose CRC-32 must match the one in
+KestovaLink-<version>-win32-symbols.zip, has the project's version in its
+version block, keeps the hardening flags, and is signed when the build names
+a signing certificate. Both zips have the fixed form that makes them
+byte-identical between packagings.
 The README must hold what support staff need when a start fails: the section
 "When something goes wrong" with its table of creation results.
 Prints each fault found; exit status 1 when there is one.
@@ -17,6 +23,7 @@ import re
 import struct
 import sys
 import zipfile
+import zlib
 from pathlib import Path
 
 import user_guide
@@ -38,11 +45,18 @@ IMAGE_FILE_MACHINE_I386 = 0x14C
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 
 
-def package_version(build):
-    """The version CPack names the package with; None outside a build that packages."""
-    config = build / "CPackConfig.cmake"
-    match = config.is_file() and re.search(r'set\(CPACK_PACKAGE_VERSION "([^"]+)"\)', config.read_text())
+def cache_value(build, name):
+    """A variable of the build's CMake cache; None when it is not there."""
+    cache = build / "CMakeCache.txt"
+    match = cache.is_file() and re.search(rf"^{name}:[A-Z]+=(.*)$", cache.read_text(), re.M)
     return match.group(1) if match else None
+
+
+def package_version(build):
+    """The project's version, which names the package; None outside a build that packages."""
+    if not (build / "package-stage").is_dir() and not list(build.glob("KestovaLink-*-win32.zip")):
+        return None
+    return cache_value(build, "CMAKE_PROJECT_VERSION")
 
 
 def pe_header(data):
@@ -59,7 +73,7 @@ def check(build):
     faults = []
     version = package_version(build)
     if version is None:
-        return [f"{build}: not a build folder with a package target (no CPackConfig.cmake)"]
+        return [f"{build}: not a build folder that has packaged (no package-stage, no zip)"]
     stem = f"KestovaLink-{version}-win32"
     path = build / f"{stem}.zip"
     if not path.is_file():
@@ -101,7 +115,7 @@ def check(build):
 
     exe = contents.get("bin/KestovaLink.exe")
     if exe is not None:
-        if exe != (build / "bin" / "KestovaLink.exe").read_bytes():
+        if unsigned_image(exe) != padded_image((build / "bin" / "KestovaLink.exe").read_bytes()):
             faults.append("bin/KestovaLink.exe: not the build's executable")
         header = pe_header(exe)
         if header != (IMAGE_FILE_MACHINE_I386, 0, IMAGE_SUBSYSTEM_WINDOWS_GUI):
@@ -115,6 +129,189 @@ def check(build):
         except UnicodeDecodeError:
             faults.append("README.txt: not UTF-8")
     faults += check_guide(contents)
+    faults += check_zip_form(path)
+    symbols = build / f"{stem}-symbols.zip"
+    faults += check_zip_form(symbols) if symbols.is_file() else [f"{symbols}: no such package"]
+    if exe is not None:
+        faults += check_signature(exe, bool(cache_value(build, "KESTOVA_SIGN_CERT")))
+        faults += check_stripped(exe)
+        faults += check_debuglink(exe, symbols, f"{stem}-symbols/bin/")
+        faults += check_file_version(exe, version)
+        faults += check_hardening(exe)
+    return faults
+
+
+# The release's form: signature, symbols, version, hardening, fixed zips.
+
+IMAGE_DIRECTORY_ENTRY_SECURITY = 4
+WIN_CERT_REVISION_2_0 = 0x0200
+WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
+IMAGE_DLLCHARACTERISTICS = {"DYNAMIC_BASE": 0x0040, "NX_COMPAT": 0x0100,
+                            "TERMINAL_SERVER_AWARE": 0x8000}
+
+
+def optional_header(data):
+    """(offset of the optional header, offset of its data directories), for a PE32 image."""
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    optional = pe + 24
+    return optional, optional + 96
+
+
+def security_directory(data):
+    """(file offset, size) of the attribute certificate table; (0, 0) when unsigned."""
+    _, directories = optional_header(data)
+    return struct.unpack_from("<II", data, directories + 8 * IMAGE_DIRECTORY_ENTRY_SECURITY)
+
+
+def padded_image(data):
+    """The image as signing leaves its signed part: checksum cleared, padded to 8 bytes."""
+    optional, _ = optional_header(data)
+    image = bytearray(data) + bytes(-len(data) % 8)
+    image[optional + 64:optional + 68] = bytes(4)
+    return bytes(image)
+
+
+def unsigned_image(data):
+    """The image without its signature, checksum and certificate table entry."""
+    offset, size = security_directory(data)
+    if not size:
+        return padded_image(data)
+    optional, directories = optional_header(data)
+    image = bytearray(data[:offset])
+    image[optional + 64:optional + 68] = bytes(4)
+    entry = directories + 8 * IMAGE_DIRECTORY_ENTRY_SECURITY
+    image[entry:entry + 8] = bytes(8)
+    return bytes(image)
+
+
+def check_signature(exe, expected):
+    """An Authenticode signature (a PKCS#7 attribute certificate) at the file's end."""
+    offset, size = security_directory(exe)
+    if not size:
+        return ["bin/KestovaLink.exe: not signed, though the build names a certificate"] if expected else []
+    if offset + size != len(exe) or size < 8:
+        return [f"bin/KestovaLink.exe: the certificate table ({offset}, {size}) is not the file's end"]
+    length, revision, kind = struct.unpack_from("<IHH", exe, offset)
+    if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or length > size:
+        return [f"bin/KestovaLink.exe: the certificate table holds no Authenticode signature "
+                f"(revision {revision:#x}, type {kind:#x})"]
+    return []
+
+
+def sections(image):
+    """{name: (file offset, size on file)} of the image's sections; names longer
+    than eight bytes ("/4") are read from the string table after the symbols."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    count, = struct.unpack_from("<H", image, pe + 6)
+    symbols, symbol_count = struct.unpack_from("<II", image, pe + 12)
+    optional_size, = struct.unpack_from("<H", image, pe + 20)
+    strings = symbols + 18 * symbol_count
+    table = pe + 24 + optional_size
+    found = {}
+    for index in range(count):
+        name = image[table + 40 * index:table + 40 * index + 8].rstrip(b"\0").decode("latin-1")
+        if name.startswith("/") and name[1:].isdigit() and symbols:
+            start = strings + int(name[1:])
+            name = image[start:image.find(b"\0", start)].decode("latin-1")
+        size, offset = struct.unpack_from("<II", image, table + 40 * index + 16)
+        found[name] = (offset, size)
+    return found
+
+
+def check_stripped(exe):
+    """No COFF symbols and no debug sections in the shipped executable (a string
+    table for long section names such as .gnu_debuglink stays)."""
+    pe = struct.unpack_from("<I", exe, 0x3C)[0]
+    _, count = struct.unpack_from("<II", exe, pe + 12)
+    faults = [f"bin/KestovaLink.exe: carries {count} COFF symbols"] if count else []
+    names = [name for name in sections(exe) if name.startswith((".debug", ".zdebug", "/"))]
+    return faults + [f"bin/KestovaLink.exe: carries the section {name}" for name in names]
+
+
+def check_debuglink(exe, symbols, folder):
+    """.gnu_debuglink names the debug file that the symbols zip holds, with its CRC-32."""
+    where = sections(exe).get(".gnu_debuglink")
+    if where is None:
+        return ["bin/KestovaLink.exe: no .gnu_debuglink section"]
+    offset, size = where
+    link = exe[offset:offset + size]
+    name = link.split(b"\0", 1)[0].decode("latin-1")
+    crc_at = (len(name) + 1 + 3) // 4 * 4
+    if crc_at + 4 > len(link):
+        return ["bin/KestovaLink.exe: .gnu_debuglink too short for its CRC"]
+    crc, = struct.unpack_from("<I", link, crc_at)
+    if not symbols.is_file():
+        return []
+    with zipfile.ZipFile(symbols) as package:
+        files = [entry.filename for entry in package.infolist() if not entry.is_dir()]
+        if files != [folder + name]:
+            return [f"{symbols.name}: holds {files}, not just {folder + name}"]
+        debug = package.read(folder + name)
+    faults = []
+    if zlib.crc32(debug) != crc:
+        faults.append(f"{symbols.name}: {name} has CRC-32 {zlib.crc32(debug):08x}, "
+                      f"the executable's debug link says {crc:08x}")
+    if not {".debug_info", ".debug_line"} <= set(sections(debug)):
+        faults.append(f"{symbols.name}: {name} lacks .debug_info or .debug_line")
+    return faults
+
+
+VS_FIXEDFILEINFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
+
+
+def version_string(block, key):
+    """The value of a String entry (wLength, wValueLength, wType, key, value) of a version block."""
+    name = (key + "\0").encode("utf-16-le")
+    at = block.find(name)
+    if at < 6 or (at - 6) % 4:
+        return None
+    length, value_units, _ = struct.unpack_from("<HHH", block, at - 6)
+    start = (at + len(name) + 3) // 4 * 4
+    return block[start:start + 2 * value_units].decode("utf-16-le").rstrip("\0")
+
+
+def check_file_version(exe, version):
+    """The version block's FILEVERSION numbers and FileVersion text are the project's version."""
+    offset, size = sections(exe).get(".rsrc", (0, 0))
+    resources = exe[offset:offset + size]
+    fixed = resources.find(VS_FIXEDFILEINFO_SIGNATURE)
+    if fixed < 0:
+        return ["bin/KestovaLink.exe: no version block"]
+    parts = version.split(".")
+    numbers = [int(part) for part in parts] + [0] * (4 - len(parts))
+    ms, ls = struct.unpack_from("<II", resources, fixed + 8)
+    found = [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
+    faults = []
+    if found != numbers:
+        faults.append(f"bin/KestovaLink.exe: FILEVERSION {found}, the project's version is {version}")
+    text = version_string(resources[fixed:], "FileVersion")
+    if text != version:
+        faults.append(f"bin/KestovaLink.exe: FileVersion {text!r}, the project's version is {version}")
+    return faults
+
+
+def check_hardening(exe):
+    """ASLR, DEP and Terminal Server awareness flags in the optional header."""
+    optional, _ = optional_header(exe)
+    flags, = struct.unpack_from("<H", exe, optional + 70)
+    return [f"bin/KestovaLink.exe: {name} is not set" for name, bit in IMAGE_DLLCHARACTERISTICS.items()
+            if not flags & bit]
+
+
+def check_zip_form(path):
+    """Sorted entries, one time for all, fixed attributes, no extra fields."""
+    with zipfile.ZipFile(path) as package:
+        entries = package.infolist()
+    faults = []
+    names = [entry.filename for entry in entries]
+    if names != sorted(names):
+        faults.append(f"{path.name}: entries not in sorted order")
+    if len({entry.date_time for entry in entries}) > 1:
+        faults.append(f"{path.name}: entries of different times")
+    for entry in entries:
+        attributes = (0o40755 << 16 | 0x10) if entry.is_dir() else 0o100644 << 16
+        if entry.extra or entry.external_attr != attributes or entry.create_system != 3:
+            faults.append(f"{path.name}: {entry.filename} has extra fields or other attributes")
     return faults
 
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Two clean builds of the commit checked out must give byte-identical
-# KestovaLink.exe and AppRun.dll.
+# KestovaLink.exe and AppRun.dll, and for win32 byte-identical release zips
+# (the product, its executable signed with one throwaway test key, and the
+# symbols).
 #   check-reproducible.sh [PRESET...]      (default: win32)
 # For each preset:
 #   first   a clone of the commit (git gives the commit's time), built in one
@@ -18,11 +20,12 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 [ "${#presets[@]}" -gt 0 ] || presets=(win32)
-files=(KestovaLink.exe AppRun.dll)
 jobs=$(nproc)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestova-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+bash scripts/make-test-certificate.sh "$work/certificate" >/dev/null
+signing=(-DKESTOVA_SIGN_CERT="$work/certificate/test-signing.crt" -DKESTOVA_SIGN_KEY="$work/certificate/test-signing.key")
 unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER SOURCE_DATE_EPOCH
 export CCACHE_DISABLE=1
 
@@ -43,8 +46,10 @@ else
 fi
 
 build() { # SOURCE BUILD PRESET
-    (cd "$1" && cmake --preset "$3" -B "$2" -DKESTOVA_BUILD_TESTS=OFF >"$2.log" 2>&1 &&
-        cmake --build "$2" -j "$jobs" --target KestovaLink AppRun >>"$2.log" 2>&1) ||
+    local targets=(KestovaLink AppRun) options=()
+    if [ "$3" = win32 ]; then targets+=(package); options=("${signing[@]}"); fi
+    (cd "$1" && cmake --preset "$3" -B "$2" -DKESTOVA_BUILD_TESTS=OFF "${options[@]}" >"$2.log" 2>&1 &&
+        cmake --build "$2" -j "$jobs" --target "${targets[@]}" >>"$2.log" 2>&1) ||
         { tail -n 30 "$2.log"; echo "$3: the build in $2 failed" >&2; return 1; }
 }
 
@@ -57,8 +62,10 @@ for preset in "${presets[@]}"; do
     echo "--- $preset: second build, from an archive of the commit"
     (umask 077; TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 build "$second_source" "$work/second-build-$preset" "$preset")
     grep -h "Build time stamp" "$work/second-build-$preset.log" || true
+    files=(bin/KestovaLink.exe bin/AppRun.dll)
+    [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip))
     for file in "${files[@]}"; do
-        one=$work/b1-$preset/bin/$file two=$work/second-build-$preset/bin/$file
+        one=$work/b1-$preset/$file two=$work/second-build-$preset/$file
         if cmp -s "$one" "$two"; then
             echo "$preset $file identical: $(sha256sum <"$one" | cut -d' ' -f1)"
         else

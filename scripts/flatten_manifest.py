@@ -4,7 +4,8 @@
 The embedded form is: UTF-8 byte-order mark, the XML declaration, CR LF, and
 the whole assembly element on one line with no line break after it.
 
-Usage: flatten_manifest.py SOURCE OUTPUT [--arch X86|amd64]
+Usage: flatten_manifest.py SOURCE OUTPUT [--arch X86|amd64] --version A.B.C.D
+The version replaces @KESTOVA_VERSION@ in the source (the project's version).
 The architecture switch exists only for the x86-64 test build, whose process
 Wine will not match with an X86 identity; it changes the executable's own
 identity alone (the dependent assembly is named without an architecture).
@@ -13,7 +14,8 @@ import re
 import sys
 
 
-def flatten(text: str, arch: str) -> bytes:
+def flatten(text: str, arch: str, version: str) -> bytes:
+    text = text.replace("@KESTOVA_VERSION@", version)
     text = re.sub(r"<!--.*?-->", "", text, flags=re.S)
     declaration, body = text.split("?>", 1)
     body = re.sub(r">\s+<", "><", body.strip())
@@ -24,12 +26,13 @@ def flatten(text: str, arch: str) -> bytes:
 
 
 def main(argv: list[str]) -> int:
-    if len(argv) not in (3, 5):
+    options = dict(zip(argv[3::2], argv[4::2]))
+    if len(argv) % 2 == 0 or not set(options) <= {"--arch", "--version"} or "--version" not in options:
         print(__doc__, file=sys.stderr)
         return 2
-    arch = argv[4] if len(argv) == 5 else "X86"
+    arch = options.get("--arch", "X86")
     with open(argv[1], encoding="utf-8") as source:
-        data = flatten(source.read(), arch)
+        data = flatten(source.read(), arch, options["--version"])
     with open(argv[2], "wb") as output:
         output.write(data)
     return 0

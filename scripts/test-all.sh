@@ -11,8 +11,10 @@
 #                executes 32-bit programs, its file checks always
 #   win64        the same Windows code as x86-64 under 64-bit Wine
 #   fuzz         every fuzz target for a short, bounded time (clang)
-# and then makes the release package from the win32 build and checks it, and
-# makes two clean builds of win32 and win64 and compares their products.
+# and then makes the release package from the win32 build, signed with a
+# throwaway certificate, checks it and its signature, starts the signed
+# executable once, and makes two clean builds of win32 and win64 and compares
+# their products (and the two win32 packages, signed with one test key).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -61,10 +63,18 @@ fi
 run_workflow win64
 run_workflow fuzz
 
-step "win32: release package"
-if ! cmake --build --preset win32 --target package || ! python3 scripts/check-package.py build/win32; then
+step "win32: release package, signed with a throwaway certificate"
+certificates=$(mktemp -d "${TMPDIR:-/tmp}/kestova-certificate.XXXXXX")
+bash scripts/make-test-certificate.sh "$certificates" >/dev/null
+if ! cmake build/win32 -DKESTOVA_SIGN_CERT="$certificates/test-signing.crt" \
+        -DKESTOVA_SIGN_KEY="$certificates/test-signing.key" >/dev/null ||
+    ! cmake --build --preset win32 --target package || ! python3 scripts/check-package.py build/win32 ||
+    ! bash scripts/check-signed-package.sh build/win32 "$certificates/test-signing.crt"; then
     failed+=("win32 package")
 fi
+# The build folder signs no more once the certificate is gone.
+cmake build/win32 -UKESTOVA_SIGN_CERT -UKESTOVA_SIGN_KEY >/dev/null || true
+rm -rf "$certificates"
 step "win32 and win64: two clean builds give the same bytes"
 bash scripts/check-reproducible.sh win32 win64 || failed+=("reproducible builds")
 

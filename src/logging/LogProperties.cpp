@@ -11,10 +11,13 @@
 
 std::string VersionText(const LogVersion& version)
 {
-    std::string text = "." + std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
-                       std::to_string(version.build);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a copy it
+    // imagines inside `"." + std::to_string(...)`, which cannot overlap.
+    std::string text;
+    for (const std::int32_t part : {version.major, version.minor, version.build})
+        text.append(".").append(std::to_string(part));
     if (version.revision != 0)
-        text += "." + std::to_string(version.revision);
+        text.append(".").append(std::to_string(version.revision));
     return text;
 }
 

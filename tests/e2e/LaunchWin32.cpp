@@ -144,12 +144,17 @@ LaunchResult Launch(const LaunchRequest& request)
 {
     LaunchResult result;
     const std::u8string program = request.program.u8string();
-    result.commandLineWritten = request.programAsWritten.empty()
-                                    ? "\"" + std::string(program.begin(), program.end()) + "\""
-                                    : request.programAsWritten;
-    for (const std::string& argument : request.arguments)
-        result.commandLineWritten +=
-            " " + (argument.find(' ') != std::string::npos ? "\"" + argument + "\"" : argument);
+    // Appended piece by piece: GCC 12 warns (-Wrestrict) about a copy it
+    // imagines inside `"\"" + std::string(...)`, which cannot overlap.
+    std::string& line8 = result.commandLineWritten;
+    if (request.programAsWritten.empty())
+        line8.append("\"").append(program.begin(), program.end()).append("\"");
+    else
+        line8 = request.programAsWritten;
+    for (const std::string& argument : request.arguments) {
+        const bool quoted = argument.find(' ') != std::string::npos;
+        line8.append(quoted ? " \"" : " ").append(argument).append(quoted ? "\"" : "");
+    }
 
     std::wstring line = Wide(result.commandLineWritten);
     STARTUPINFOW startup{};

@@ -25,12 +25,15 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept
+// Kept out of line: inlined where GoogleTest deletes what `new` made, GCC 12
+// takes the replaced new for another allocator than malloc and warns
+// (-Wmismatched-new-delete) about the free below, which matches it.
+[[gnu::noinline]] void operator delete(void* block) noexcept
 {
     std::free(block);
 }
 
-void operator delete(void* block, std::size_t) noexcept
+[[gnu::noinline]] void operator delete(void* block, std::size_t) noexcept
 {
     std::free(block);
 }

@@ -20,12 +20,24 @@ SubstitutionCost Measure(const std::vector<std::string>& values, const Names& na
     });
 }
 
+// Built by appending: GCC 12 warns (-Wrestrict) about a copy it imagines
+// inside `"${" + std::to_string(...)`, which cannot overlap.
+std::string Name(char letter, int number)
+{
+    return std::string(1, letter).append(std::to_string(number));
+}
+
+std::string Reference(char letter, int number)
+{
+    return std::string("${").append(Name(letter, number)).append("}");
+}
+
 // Each name twice the one before, for levels names.
 Names Doubling(int levels)
 {
     Names names{{"d0", "x"}};
     for (int i = 1; i <= levels; ++i)
-        names["d" + std::to_string(i)] = "${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}";
+        names[Name('d', i)] = Reference('d', i - 1).append(Reference('d', i - 1));
     return names;
 }
 
@@ -33,7 +45,7 @@ Names Chain(int length)
 {
     Names names{{"c0", "x"}};
     for (int i = 1; i < length; ++i)
-        names["c" + std::to_string(i)] = "${c" + std::to_string(i - 1) + "}";
+        names[Name('c', i)] = Reference('c', i - 1);
     return names;
 }
 

@@ -24,8 +24,9 @@ TEST(AnsiCharacters, WalksOverTrailBytes)
         {"\\\x95", 1, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        if (!c.text.empty())
+        if (!c.text.empty()) {
             EXPECT_EQ(platform::CharacterLength(c.text, 0), c.length0) << c.text;
+        }
         EXPECT_EQ(platform::CharacterCount(c.text), c.count) << c.text;
         EXPECT_EQ(platform::FindCharacter(c.text, '\\'), c.first) << c.text;
         EXPECT_EQ(platform::FindLastCharacter(c.text, '\\'), c.last) << c.text;

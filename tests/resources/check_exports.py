@@ -9,7 +9,8 @@ import sys
 
 import pefile
 
-SYSTEM_LIBRARIES = {"kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "user32.dll"}
+# advapi32: the stack protector's runtime seeds its guard with CryptGenRandom.
+SYSTEM_LIBRARIES = {"advapi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "user32.dll"}
 
 
 def main():
