@@ -23,9 +23,9 @@ STEM = "KestovaLink-test-win32-symbols"
 
 def load_check_package():
     sys.path.insert(0, str(SOURCE / "scripts"))  # its helpers beside it
-    spec = importlib.util.spec_from_file_location("check_package", SOURCE / "scripts" / "check-package.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("check_package", SOURCE / "scripts" / "check-package.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
