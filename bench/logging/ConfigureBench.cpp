@@ -45,8 +45,8 @@ void WriteOrdinaryConfiguration(const fs::path& path, const fs::path& logs, std:
     const char* levels[] = {"DEBUG", "INFO", "WARN", "ERROR"};
     for (int i = 0; text.size() + 64 < size; ++i) {
         if (i % 10 == 0)
-            text += "# module group " + std::to_string(i / 10) + ": levels agreed with support\n";
-        text += "log4j.logger.kestova.tax.module" + std::to_string(i) + "=" + levels[i % 4] + "\n";
+            text.append("# module group ").append(std::to_string(i / 10)).append(": levels agreed with support\n");
+        text.append("log4j.logger.kestova.tax.module").append(std::to_string(i)).append("=").append(levels[i % 4]).append("\n");
     }
     text.resize(size, '#');
     text.back() = '\n';

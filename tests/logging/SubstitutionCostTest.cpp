@@ -119,7 +119,7 @@ TEST(SubstitutionCost, ChainOverALargeExpansionIsBounded)
     Names names{{"d0", std::string(1 << 20, 'x')}, {"d1", "${d0}${d0}"}, {"d2", "${d1}${d1}"}, {"d3", "${d2}${d2}"}};
     names["c0"] = "${d3}";
     for (int i = 1; i < 100; ++i)
-        names["c" + std::to_string(i)] = "${c" + std::to_string(i - 1) + "}";
+        names[Name('c', i)] = Reference('c', i - 1);
     EXPECT_TRUE(Measure({"${d3}"}, names).WithinBounds());
     EXPECT_FALSE(Measure({"${c99}"}, names).WithinBounds());
 }
