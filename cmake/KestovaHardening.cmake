@@ -9,14 +9,23 @@
 #                      shims (INI and registry redirection)
 #   -fstack-protector-strong
 #                      a guard value checked on return from functions with
-#                      arrays or addresses of locals; its runtime (libssp)
-#                      is linked statically like the rest, so nothing is
-#                      shipped beside the executable
+#                      arrays or addresses of locals; its runtime is our own
+#                      (src/platform/win32/StackGuard.cpp, why there), linked
+#                      into every executable and library, so nothing is
+#                      shipped beside them and the compiler's libssp is never
+#                      linked: a binary without our runtime fails to link
 # Figures for size and start-up cost: bench/README.md.
 option(KESTOVA_HARDENING "Hardening flags for the Windows binaries" ON)
 if(NOT (WIN32 AND MINGW) OR NOT KESTOVA_HARDENING)
     return()
 endif()
 add_compile_options(-fstack-protector-strong)
-add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat)
+add_link_options(-Wl,--dynamicbase -Wl,--nxcompat)
+add_library(kl_stack_guard OBJECT ${PROJECT_SOURCE_DIR}/src/platform/win32/StackGuard.cpp)
+target_compile_options(kl_stack_guard PRIVATE -fno-stack-protector)
+target_link_libraries(kl_stack_guard INTERFACE advapi32)
+# Every executable and library made after this point gets the runtime (a
+# static library only passes its objects on, and would otherwise carry it).
+set(linked_binary "$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>")
+link_libraries("$<${linked_binary}:kl_stack_guard>")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--tsaware")

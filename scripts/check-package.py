@@ -11,7 +11,8 @@ texts and SHA256SUMS, whose lines give every other file's correct SHA-256 in
 sha256sum's format. The executable carries no symbols or debug sections,
 names its debug file, whose CRC-32 must match the one in
 KestovaLink-<version>-win32-symbols.zip, has the project's version in its
-version block, keeps the hardening flags, and is signed when the build names
+version block, keeps the hardening flags and the project's stack
+protector runtime, and is signed when the build names
 a signing certificate. Both zips have the fixed form that makes them
 byte-identical between packagings.
 The README must hold what support staff need when a start fails: the section
@@ -143,6 +144,7 @@ def check(build):
 
 # The release's form: signature, symbols, version, hardening, fixed zips.
 
+IMAGE_DIRECTORY_ENTRY_IMPORT = 1
 IMAGE_DIRECTORY_ENTRY_SECURITY = 4
 WIN_CERT_REVISION_2_0 = 0x0200
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
@@ -290,12 +292,59 @@ def check_file_version(exe, version):
     return faults
 
 
+def imports(image):
+    """{library (upper case): set of function names} of a PE32 image's import table."""
+    pe = struct.unpack_from("<I", image, 0x3C)[0]
+    count, = struct.unpack_from("<H", image, pe + 6)
+    optional_size, = struct.unpack_from("<H", image, pe + 20)
+    table = pe + 24 + optional_size
+    spans = [struct.unpack_from("<IIII", image, table + 40 * index + 8) for index in range(count)]
+
+    def at(rva):
+        for virtual_size, address, raw_size, raw in spans:
+            if address <= rva < address + max(virtual_size, raw_size):
+                return raw + rva - address
+        raise ValueError(f"RVA {rva:#x} lies in no section")
+
+    def text(rva):
+        start = at(rva)
+        return image[start:image.index(b"\0", start)].decode("latin-1")
+
+    _, directories = optional_header(image)
+    rva, size = struct.unpack_from("<II", image, directories + 8 * IMAGE_DIRECTORY_ENTRY_IMPORT)
+    found = {}
+    descriptor = at(rva) if size else None
+    while descriptor is not None:
+        lookup, _, _, name, thunks = struct.unpack_from("<IIIII", image, descriptor)
+        if not name:
+            break
+        functions = found.setdefault(text(name).upper(), set())
+        entry = at(lookup or thunks)
+        while (value := struct.unpack_from("<I", image, entry)[0]) != 0:
+            if not value & 0x80000000:
+                functions.add(text(value + 2))
+            entry += 4
+        descriptor += 20
+    return found
+
+
 def check_hardening(exe):
-    """ASLR, DEP and Terminal Server awareness flags in the optional header."""
+    """ASLR, DEP and Terminal Server awareness flags in the optional header, and
+    the project's own stack protector runtime: the compiler's libssp seeds its
+    guard through the RSA provider (CryptAcquireContextA), which every start
+    would then load."""
     optional, _ = optional_header(exe)
     flags, = struct.unpack_from("<H", exe, optional + 70)
-    return [f"bin/KestovaLink.exe: {name} is not set" for name, bit in IMAGE_DLLCHARACTERISTICS.items()
-            if not flags & bit]
+    faults = [f"bin/KestovaLink.exe: {name} is not set" for name, bit in IMAGE_DLLCHARACTERISTICS.items()
+              if not flags & bit]
+    try:
+        provider = imports(exe).get("ADVAPI32.DLL", set()) & {"CryptAcquireContextA", "CryptGenRandom"}
+    except (ValueError, struct.error) as error:
+        return faults + [f"bin/KestovaLink.exe: import table unreadable: {error}"]
+    if provider:
+        faults.append(f"bin/KestovaLink.exe: imports {', '.join(sorted(provider))}: the compiler's stack "
+                      "protector runtime (libssp) is linked in place of the project's")
+    return faults
 
 
 def check_zip_form(path):

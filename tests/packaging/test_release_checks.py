@@ -122,6 +122,22 @@ class ShippedExecutable(unittest.TestCase):
         faults = check.check_file_version(self.exe, "24.0.2.100")
         self.assertEqual(len(faults), 2, faults)  # the numbers and the text
 
+    def test_a_hardening_flag_dropped_or_the_compilers_guard_runtime_is_reported(self):
+        optional, _ = check.optional_header(self.exe)
+        no_aslr = bytearray(self.exe)
+        struct.pack_into("<H", no_aslr, optional + 70,
+                         struct.unpack_from("<H", self.exe, optional + 70)[0] & ~0x0040)
+        # libssp's mark: the guard seeded through the RSA provider.
+        libssp = self.exe.replace(b"SystemFunction036\0", b"CryptGenRandom\0\0\0\0")
+        cases = [
+            (bytes(no_aslr), ["bin/KestovaLink.exe: DYNAMIC_BASE is not set"]),
+            (libssp, ["bin/KestovaLink.exe: imports CryptGenRandom: the compiler's stack protector runtime "
+                      "(libssp) is linked in place of the project's"]),
+        ]
+        for image, faults in cases:
+            with self.subTest(faults[0]):
+                self.assertEqual(check.check_hardening(image), faults)
+
     def test_missing_signature_is_reported_when_one_is_expected(self):
         self.assertEqual(check.check_signature(self.exe, True),
                          ["bin/KestovaLink.exe: not signed, though the build names a certificate"])

@@ -1,0 +1,72 @@
+// The stack protector's runtime, in a program linked as every Windows binary
+// of the project is: each start gets a guard of its own, and a write past a
+// local array ends the process, before the function returns into what was
+// written, with the status Windows' own checks give.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "e2e/Launch.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+constexpr std::uint32_t kStackBufferOverrun = 0xC0000409;
+
+e2e::LaunchResult StartProbe(std::vector<std::string> arguments)
+{
+    e2e::LaunchRequest request;
+    request.program = testsupport::ProgramFolder() / "stack_guard_probe.exe";
+    request.arguments = std::move(arguments);
+    request.workingFolder = testsupport::ProgramFolder();
+    request.captureError = true;
+    return e2e::Launch(request);
+}
+
+std::string GuardOf(const std::string& output)
+{
+    const std::size_t start = output.find("guard=");
+    if (start == std::string::npos)
+        return {};
+    const std::size_t end = output.find_first_of("\r\n", start);
+    return output.substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6);
+}
+
+TEST(StackGuard, EachStartHasAGuardOfItsOwn)
+{
+    std::set<std::string> guards;
+    for (int start = 0; start < 3; ++start) {
+        const e2e::LaunchResult result = StartProbe({});
+        ASSERT_TRUE(result.started);
+        EXPECT_EQ(result.exitCode, 0u);
+        const std::string guard = GuardOf(result.standardError);
+        ASSERT_FALSE(guard.empty()) << result.standardError;
+        EXPECT_NE(guard, "0") << "the guard was never set";
+        guards.insert(guard);
+    }
+    EXPECT_EQ(guards.size(), 3u) << "starts share a guard";
+}
+
+TEST(StackGuard, AWritePastALocalArrayEndsTheProcessBeforeItReturns)
+{
+    struct Case {
+        const char* bytes;
+        std::uint32_t exitCode;
+        bool returned;
+    };
+    const Case cases[] = {
+        {"16", 0, true},                     // the whole array, and no further
+        {"64", kStackBufferOverrun, false},  // over the guard and the return address
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        const e2e::LaunchResult result = StartProbe({"overrun", c.bytes});
+        ASSERT_TRUE(result.started);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        EXPECT_NE(result.standardError.find(std::string("wrote=") + c.bytes), std::string::npos)
+            << result.standardError;
+        EXPECT_EQ(result.standardError.find("returned") != std::string::npos, c.returned) << result.standardError;
+    }
+}
+
+} // namespace
