@@ -13,10 +13,11 @@ namespace {
 __attribute__((noinline)) void Fill(std::size_t length)
 {
     char buffer[16];
-    volatile char* write = buffer;
+    // Volatile stores through a pointer the compiler cannot see through: no
+    // store is dropped, and nothing is assumed of the array's bounds.
+    volatile char* volatile write = buffer;
     for (std::size_t i = 0; i < length; ++i)
         write[i] = 'x';
-    std::fprintf(stderr, "wrote=%zu\n", length);
 }
 
 } // namespace
@@ -25,7 +26,9 @@ int main(int argc, char** argv)
 {
     std::fprintf(stderr, "guard=%llx\n", static_cast<unsigned long long>(__stack_chk_guard));
     if (argc > 2 && std::strcmp(argv[1], "overrun") == 0) {
-        Fill(std::strtoul(argv[2], nullptr, 10));
+        const std::size_t length = std::strtoul(argv[2], nullptr, 10);
+        std::fprintf(stderr, "filling=%zu\n", length);
+        Fill(length);
         std::fprintf(stderr, "returned\n");
     }
     return 0;

@@ -63,7 +63,7 @@ TEST(StackGuard, AWritePastALocalArrayEndsTheProcessBeforeItReturns)
         ASSERT_TRUE(result.started);
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(result.exitCode, c.exitCode);
-        EXPECT_NE(result.standardError.find(std::string("wrote=") + c.bytes), std::string::npos)
+        EXPECT_NE(result.standardError.find(std::string("filling=") + c.bytes), std::string::npos)
             << result.standardError;
         EXPECT_EQ(result.standardError.find("returned") != std::string::npos, c.returned) << result.standardError;
     }
