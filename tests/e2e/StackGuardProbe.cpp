@@ -1,6 +1,7 @@
 // A program linked as every Windows binary of the project is. It writes the
-// stack guard its start was given; with "overrun N" it writes N bytes into a
-// local array of 16 and says whether the function came back.
+// stack guard its start was given, as its static objects' constructors saw
+// it and as main sees it; with "overrun N" it writes N bytes into a local
+// array of 16 and says whether the function came back.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,15 @@
 extern "C" std::uintptr_t __stack_chk_guard;
 
 namespace {
+
+std::uintptr_t GuardNow()
+{
+    return *static_cast<volatile std::uintptr_t*>(&__stack_chk_guard);
+}
+
+// Constructed with the other static objects, whose constructors are checked
+// against the guard as much as main is.
+const std::uintptr_t guardAtConstruction = GuardNow();
 
 __attribute__((noinline)) void Fill(std::size_t length)
 {
@@ -24,7 +34,8 @@ __attribute__((noinline)) void Fill(std::size_t length)
 
 int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "guard=%llx\n", static_cast<unsigned long long>(__stack_chk_guard));
+    std::fprintf(stderr, "constructors-guard=%llx\n", static_cast<unsigned long long>(guardAtConstruction));
+    std::fprintf(stderr, "guard=%llx\n", static_cast<unsigned long long>(GuardNow()));
     if (argc > 2 && std::strcmp(argv[1], "overrun") == 0) {
         const std::size_t length = std::strtoul(argv[2], nullptr, 10);
         std::fprintf(stderr, "filling=%zu\n", length);

@@ -22,13 +22,18 @@ e2e::LaunchResult StartProbe(std::vector<std::string> arguments)
     return e2e::Launch(request);
 }
 
-std::string GuardOf(const std::string& output)
+// The value of a "name=value" line of the probe's output, empty without one.
+std::string ValueOf(const std::string& output, const std::string& name)
 {
-    const std::size_t start = output.find("guard=");
+    const std::string key = name + "=";
+    std::size_t start = output.find(key);
+    while (start != std::string::npos && start != 0 && output[start - 1] != '\n')
+        start = output.find(key, start + 1);
     if (start == std::string::npos)
         return {};
+    start += key.size();
     const std::size_t end = output.find_first_of("\r\n", start);
-    return output.substr(start + 6, end == std::string::npos ? std::string::npos : end - start - 6);
+    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 TEST(StackGuard, EachStartHasAGuardOfItsOwn)
@@ -38,9 +43,12 @@ TEST(StackGuard, EachStartHasAGuardOfItsOwn)
         const e2e::LaunchResult result = StartProbe({});
         ASSERT_TRUE(result.started);
         EXPECT_EQ(result.exitCode, 0u);
-        const std::string guard = GuardOf(result.standardError);
+        const std::string guard = ValueOf(result.standardError, "guard");
         ASSERT_FALSE(guard.empty()) << result.standardError;
         EXPECT_NE(guard, "0") << "the guard was never set";
+        // Set before the first constructor of a static object, wherever the
+        // runtime lies on the link line.
+        EXPECT_EQ(ValueOf(result.standardError, "constructors-guard"), guard) << result.standardError;
         guards.insert(guard);
     }
     EXPECT_EQ(guards.size(), 3u) << "starts share a guard";

@@ -58,8 +58,13 @@ std::uintptr_t WeakSeed()
 // Runs with the constructors, before main or the library's entry. Only code
 // of the runtime is on the stack then, and it is not protected, so no check
 // can straddle the change of the value. Zero stays out: it is what the guard
-// holds before this runs.
-__attribute__((constructor)) void SeedStackGuard()
+// holds before this runs. The first priority open to programs puts it before
+// every static object's constructor, which would otherwise run checked
+// against that zero whenever its object came after this one on the link
+// line.
+constexpr int kFirstConstructor = 101;
+
+__attribute__((constructor(kFirstConstructor))) void SeedStackGuard()
 {
     std::uintptr_t seed = 0;
     if (!RtlGenRandom(&seed, sizeof seed) || seed == 0)
