@@ -4,6 +4,7 @@
 // written, with the status Windows' own checks give.
 #include <gtest/gtest.h>
 #include <set>
+#include <windows.h>
 
 #include "e2e/Launch.h"
 #include "support/TestEnvironment.h"
@@ -75,6 +76,20 @@ TEST(StackGuard, AWritePastALocalArrayEndsTheProcessBeforeItReturns)
             << result.standardError;
         EXPECT_EQ(result.standardError.find("returned") != std::string::npos, c.returned) << result.standardError;
     }
+}
+
+// The linker exports every global symbol of a library that names no exports
+// of its own, as the entryless test component does; the runtime's symbols
+// stay out, so no other module can bind to this library's guard.
+TEST(StackGuard, ALibraryWithoutAnExportListKeepsTheRuntimeToItself)
+{
+    const std::filesystem::path library = testsupport::ProgramFolder() / "faults" / "no-entry" / "AppRun.dll";
+    HMODULE module = LoadLibraryW(library.wstring().c_str());
+    ASSERT_NE(module, nullptr) << library;
+    EXPECT_NE(GetProcAddress(module, "KestovaNotAComponent"), nullptr) << "the library exports nothing at all";
+    for (const char* name : {"__stack_chk_guard", "__stack_chk_fail"})
+        EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
+    FreeLibrary(module);
 }
 
 } // namespace

@@ -36,6 +36,12 @@ std::uintptr_t __stack_chk_guard;
 
 } // extern "C"
 
+// A library that names no exports of its own exports every global symbol it
+// links; these two are the runtime's, kept out of that by a directive to the
+// linker, so that no other module binds to this library's guard.
+[[gnu::section(".drectve"), gnu::used]] const char kNotExported[] =
+    " -exclude-symbols:__stack_chk_guard,__stack_chk_fail ";
+
 namespace {
 
 // A value to fall back on, should the random source refuse: the mix Windows'
