@@ -34,23 +34,25 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-# A program that crashes gets Wine's debugger, which by default shows a
-# dialog and waits for it to be closed; with no one to close it, a crash in a
-# test would hold the run. Without the dialog the debugger writes the
-# backtrace and ends the program, so the crash is a failure like any other.
-# (The server writes the setting to user.reg within a minute or at its end;
-# until then it is set again, at the cost of one start.)
-if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
-    (
-        flock 9
-        "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
-    ) 9>"$WINEPREFIX.lock"
-fi
 # Keep the server up between the many short starts of a test run, and let a
 # first, silent start bring up the session's background programs: they keep
 # the output of the program that started them open, which would make CTest
 # wait for them long after the test itself has ended.
 wineserver -p >/dev/null 2>&1 </dev/null || true
 "$loader" wineboot >/dev/null 2>&1 </dev/null || true
+# A program that crashes gets Wine's debugger, which by default shows a
+# dialog and waits for it to be closed; with no one to close it, a crash in a
+# test would hold the run. Without the dialog the debugger writes the
+# backtrace and ends the program, so the crash is a failure like any other.
+# (The server writes the setting to user.reg within a minute or at its end;
+# until then it is set again, at the cost of one start.) It is set through
+# the server kept up above, and the lock is not handed to reg: a server or
+# background program started by it would hold the lock for its whole life.
+if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/null; then
+    (
+        flock 9
+        "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null 9>&- || true
+    ) 9>"$WINEPREFIX.lock"
+fi
 
 exec "$loader" "$@"
