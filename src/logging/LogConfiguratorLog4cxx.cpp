@@ -110,16 +110,15 @@ void ConfigureWithNothing(const std::string& path, const std::string& why)
     Configure(nothing, path, "no settings for");
 }
 
-// The library substitutes "${name}" in every value it reads (option keys
-// all start so), the environment before the properties; a configuration
-// whose substitution cannot end, or would outgrow the bound, is refused.
-std::optional<std::string> SubstitutionProblem(Properties& properties)
+// The bound over the substitution of these values; the library looks a
+// name up in the environment before the properties.
+std::optional<std::string> SubstitutionProblemIn(Properties& properties, const std::vector<LogString>& keys)
 {
-    std::vector<std::string> valuesRead;
-    for (const LogString& key : properties.propertyNames())
-        if (key.rfind(LOG4CXX_STR("log4j."), 0) == 0)
-            valuesRead.push_back(Utf8Of(properties.getProperty(key)));
-    const SubstitutionCost cost = MeasureSubstitution(valuesRead, [&properties](std::string_view name) {
+    std::vector<std::string> values;
+    values.reserve(keys.size());
+    for (const LogString& key : keys)
+        values.push_back(Utf8Of(properties.getProperty(key)));
+    const SubstitutionCost cost = MeasureSubstitution(values, [&properties](std::string_view name) {
         const LogString key = FromUtf8(std::string(name));
         LogString value = log4cxx::helpers::OptionConverter::getSystemProperty(key, LogString());
         if (value.empty())
@@ -134,6 +133,77 @@ std::optional<std::string> SubstitutionProblem(Properties& properties)
         return "has ${...} references that would grow past " + std::to_string(kMaxSubstitutionWork >> 20) +
                " MiB of text";
     return std::nullopt;
+}
+
+// The names between the commas of a value, as the library splits a
+// logger's level and appenders.
+std::set<LogString> CommaSeparatedNames(const LogString& value)
+{
+    std::set<LogString> names;
+    const LogString space = LOG4CXX_STR(" \t\r\n\f");
+    for (std::size_t from = 0; from <= value.size();) {
+        std::size_t end = value.find(static_cast<log4cxx::logchar>(','), from);
+        if (end == LogString::npos)
+            end = value.size();
+        const std::size_t first = value.find_first_not_of(space, from);
+        if (first != LogString::npos && first < end)
+            names.insert(value.substr(first, value.find_last_not_of(space, end - 1) + 1 - first));
+        from = end + 1;
+    }
+    return names;
+}
+
+// The library substitutes "${name}" in every value it reads, and it reads
+// the "log4j." settings but for the appenders: only those a logger names
+// are built, and only their options read. A configuration whose
+// substitution in these cannot end, or would outgrow the bound, is
+// refused; an appender no logger names is left alone, as the library
+// leaves it. Every value under a named appender's prefix counts, and every
+// name between commas of a setting (a level too) as an appender's, so that
+// nothing the library reads goes unjudged.
+std::optional<std::string> SubstitutionProblem(Properties& properties)
+{
+    const LogString settings = LOG4CXX_STR("log4j.");
+    const LogString appenders = LOG4CXX_STR("log4j.appender.");
+    std::vector<LogString> read;
+    std::vector<LogString> appenderKeys;
+    for (const LogString& key : properties.propertyNames())
+        if (key.rfind(appenders, 0) == 0)
+            appenderKeys.push_back(key);
+        else if (key.rfind(settings, 0) == 0)
+            read.push_back(key);
+    if (std::optional<std::string> problem = SubstitutionProblemIn(properties, read))
+        return problem;
+    if (appenderKeys.empty())
+        return std::nullopt;
+
+    // Within the bound: the settings can be substituted as the library
+    // will, to find the appenders they name. One the library cannot
+    // substitute (a "${" never closed) stops it there; then every appender
+    // is judged.
+    std::set<LogString> named;
+    try {
+        for (const LogString& key : read)
+            named.merge(CommaSeparatedNames(log4cxx::helpers::OptionConverter::findAndSubst(key, properties)));
+    } catch (const std::exception&) {
+        read.insert(read.end(), appenderKeys.begin(), appenderKeys.end());
+        return SubstitutionProblemIn(properties, read);
+    }
+    // "log4j.appender.A.B.File" is an option of "A" and of "A.B".
+    const auto isNamed = [&named, &appenders](const LogString& key) {
+        const LogString rest = key.substr(appenders.size());
+        for (std::size_t dot = 0; (dot = rest.find(static_cast<log4cxx::logchar>('.'), dot)) != LogString::npos; ++dot)
+            if (named.count(rest.substr(0, dot)) != 0)
+                return true;
+        return named.count(rest) != 0;
+    };
+    const std::size_t settingsRead = read.size();
+    for (const LogString& key : appenderKeys)
+        if (isNamed(key))
+            read.push_back(key);
+    if (read.size() == settingsRead)
+        return std::nullopt;
+    return SubstitutionProblemIn(properties, read);
 }
 
 // A configuration someone else wrote (the shared override, or a properties

@@ -300,6 +300,29 @@ const HandOverCase kHandOverCases[] = {
          t.AlsoLogInto("sink");
      },
      ExpectRefused},
+    // An appender no logger names is never built: what its options would
+    // grow to is left to the library, which does not read them; one named
+    // through a reference is read.
+    {"OverrideDoublingFortyTimesInAnAppenderNoLoggerNames", [](LibraryHandOver& t) { t.WriteOverride(Doubling(40)); }},
+    {"OverrideWhoseAppenderNoLoggerNamesLeadsBackToItself",
+     [](LibraryHandOver& t) {
+         t.WriteOverride("loop=${loop}x\n"
+                         "log4j.appender.old=org.apache.log4j.FileAppender\n"
+                         "log4j.appender.old.File=${loop}/old.log\n"
+                         "log4j.appender.old.layout=org.apache.log4j.SimpleLayout\n");
+     }},
+    {"OverrideDoublingFortyTimesInAnAppenderNamedThroughAReference",
+     [](LibraryHandOver& t) {
+         t.WriteOverride(Doubling(40) + "which=sink\n");
+         t.AlsoLogInto("${which}");
+     },
+     ExpectRefused},
+    // A reference never closed is kept as text: it names no appender.
+    {"OverrideNamingAnAppenderThroughAnUnclosedReference",
+     [](LibraryHandOver& t) {
+         t.WriteOverride(Doubling(40));
+         t.AlsoLogInto("${sink");
+     }},
     // Copying: 200 kB doubled eight times is 51 MB, and a chain of 990
     // names over it copies that at every level (half a minute of the
     // library's time).
