@@ -38,6 +38,10 @@ if ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
 fi
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# Wine links the prefix's Documents folder to the home folder: a home of the
+# test's own keeps the launcher's log folder out of the real one.
+export HOME=$work/home
+mkdir "$HOME"
 wine=/usr/lib/wine/wine
 rm -rf "$prefix"
 "$wine" wineboot -i >/dev/null 2>&1 </dev/null
@@ -55,6 +59,8 @@ for file in KestovaLink.exe KestovaLink/README.txt KestovaLink/CHANGES.txt Kesto
     cmp -s "$folder/$file" "$packaged" || fail "$file: not installed as packaged"
 done
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 </dev/null || fail "the product is not registered as installed"
+cached() { find "$prefix/drive_c/windows/Installer" -name '*.msi' 2>/dev/null | wc -l; }
+[ "$(cached)" -eq 1 ] || fail "Windows Installer keeps $(cached) copies of the package, not one"
 echo "installed: $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
 status=0
@@ -63,11 +69,13 @@ KESTOVA_APPRUN_OUTPUT=$work/run.txt timeout 120 "$wine" "C:\\Program Files\\Kest
 [ "$status" -eq 9 ] && grep -q 'installed-start --exit=9' "$work/run.txt" 2>/dev/null ||
     fail "the installed launcher did not reach Run: exit status $status, component wrote: $(cat "$work/run.txt" 2>/dev/null)"
 echo "the installed launcher reached Run: $(tr -d '\r' <"$work/run.txt" | head -n1)"
-logs=$(find "$prefix/drive_c/users" -path '*/Kestova/SystemLog/KestovaLink.ini' | head -n1)
+logs=$(find -L "$prefix/drive_c/users" -path '*/Kestova/SystemLog/KestovaLink.ini' | head -n1)
 [ -n "$logs" ] || fail "the installed launcher wrote no KestovaLink.ini"
 
 timeout 300 "$wine" msiexec /x test.msi /qn </dev/null || fail "msiexec /x failed: $?"
 [ ! -e "$folder" ] || fail "left after uninstalling: $(cd "$folder" && find . | sort | tr '\n' ' ')"
 ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 </dev/null || fail "the product is still registered"
+[ "$(cached)" -eq 0 ] || fail "Windows Installer still keeps the package"
 [ -f "$logs" ] || fail "uninstalling removed the user's log folder, which it must leave"
-echo "uninstalled: Program Files\\KestovaTest and the product's registration are gone; the user's log folder stays"
+echo "uninstalled: Program Files\\KestovaTest, the product's registration and its cached package are gone;" \
+    "the user's log folder stays"
