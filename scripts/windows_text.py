@@ -59,7 +59,7 @@ def faults(name, data):
     if form == ASCII and data.startswith(BOM):
         found.append(f"{name}: a byte-order mark, where the file must be plain ASCII")
     try:
-        text = data.decode("utf-8")
+        text = data[len(BOM):].decode("utf-8") if data.startswith(BOM) else data.decode("utf-8")
     except UnicodeDecodeError as error:
         return found + [f"{name}: not UTF-8 ({error.reason} at byte {error.start})"]
     if form == ASCII and not text.isascii():
