@@ -22,8 +22,8 @@ describes.
 
 The timestamp is the authority's signature over the moment it signed, so a
 timestamped package differs from the build's and from every other
-timestamping of it: keep the untimestamped zip if byte-identical rebuilds
-are to be compared. Exit status 0 on success, 1 on a failure (said on
+timestamping of it. The zip is rewritten in place: copy the untimestamped
+one first if byte-identical rebuilds are to be compared with it. Exit status 0 on success, 1 on a failure (said on
 standard error), 2 for wrong usage.
 """
 import calendar
