@@ -1,12 +1,15 @@
 # Installing and packaging the launcher.
 #
 # Every build installs the launcher into bin/. The 32-bit Windows build made
-# with mingw-w64 is the product, and its `package` target makes
+# with mingw-w64 is the product, and CPack's `package` target makes
 # KestovaLink-<version>-win32.zip: the executable (stripped; signed when a
-# certificate is named), the user's README, the licences of the runtime
-# linked into it and SHA256SUMS over those files; and
-# KestovaLink-<version>-win32-symbols.zip with the executable's debug file.
-# Both zips are the same bytes at every packaging of the same build.
+# certificate is named), the user's guide, release notes and licence, the
+# licences of the runtime linked into it, the component kit (sdk/), the
+# installer fragment (install/) and SHA256SUMS over those files; and
+# KestovaLink-<version>-win32-symbols.zip with the executable's symbols;
+# and SHA256SUMS of the two zips beside them. Every text in the zip is
+# Windows text (scripts/windows_text.py). Both zips are the same bytes at
+# every packaging of the same build.
 # The sample component and the stand-in of the host's shared assembly are
 # test material and stay out: copied beside the executable, the stand-in
 # would be found instead of the host's own assembly.
@@ -27,22 +30,58 @@ set(KESTOVA_LICENSE_GCC_RUNTIME /usr/share/doc/g++-mingw-w64-${mingw_arch}-posix
     CACHE FILEPATH "Licence text of libstdc++ and libgcc with the GCC Runtime Library Exception")
 set(KESTOVA_LICENSE_GPL3 /usr/share/common-licenses/GPL-3
     CACHE FILEPATH "The GNU GPL version 3, which the GCC Runtime Library Exception amends")
-set(licenses
-    ${KESTOVA_LICENSE_MINGW_RUNTIME} mingw-w64-runtime.txt
-    ${KESTOVA_LICENSE_GCC_RUNTIME} gcc-runtime.txt
-    ${KESTOVA_LICENSE_GPL3} GPL-3.txt)
-
-set(packaged bin/KestovaLink.exe README.txt)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/README.txt DESTINATION .)
-while(licenses)
-    list(POP_FRONT licenses source name)
-    if(NOT EXISTS ${source})
+# The texts, in the form Windows tools read, made at build time from their
+# sources (which stay as they are) into package-text/, from where they are
+# installed. The kit's header and identifier definitions are written by widl
+# from the kit's IDL, with a stand-in of the platform's unknwn.idl, which
+# Debian's mingw-w64 does not carry.
+set(text_root ${CMAKE_BINARY_DIR}/package-text)
+set(kit ${PROJECT_SOURCE_DIR}/packaging/sdk)
+set(kit_generated ${CMAKE_BINARY_DIR}/sdk-generated)
+add_custom_command(
+    OUTPUT ${kit_generated}/AppRun.h ${kit_generated}/AppRun_i.c
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${kit_generated}
+    COMMAND ${KESTOVA_WIDL} --win32 -I standin -h -H ${kit_generated}/AppRun.h -u -U ${kit_generated}/AppRun_i.c
+            AppRun.idl
+    WORKING_DIRECTORY ${kit}
+    DEPENDS ${kit}/AppRun.idl ${kit}/standin/unknwn.idl
+    COMMENT "Writing the component kit's header from its IDL"
+    VERBATIM)
+set(texts
+    ${PROJECT_SOURCE_DIR}/packaging/README.txt README.txt
+    ${PROJECT_SOURCE_DIR}/packaging/CHANGES.txt CHANGES.txt
+    ${PROJECT_SOURCE_DIR}/packaging/LICENSE.txt LICENSE.txt
+    ${KESTOVA_LICENSE_MINGW_RUNTIME} licenses/mingw-w64-runtime.txt
+    ${KESTOVA_LICENSE_GCC_RUNTIME} licenses/gcc-runtime.txt
+    ${KESTOVA_LICENSE_GPL3} licenses/GPL-3.txt
+    ${kit}/README.txt sdk/README.txt
+    ${kit}/AppRun.idl sdk/AppRun.idl
+    ${kit_generated}/AppRun.h sdk/AppRun.h
+    ${kit_generated}/AppRun_i.c sdk/AppRun_i.c
+    ${PROJECT_SOURCE_DIR}/packaging/install/KestovaLink.wxs install/KestovaLink.wxs)
+set(packaged bin/KestovaLink.exe)
+set(text_files)
+while(texts)
+    list(POP_FRONT texts source name)
+    if(NOT EXISTS ${source} AND NOT source MATCHES "^${kit_generated}/")
         message(WARNING "${source} is missing: installing and packaging will fail "
-                        "until the licence file is named in the cache.")
+                        "until the file is there (licences: named in the cache, KESTOVA_LICENSE_*).")
     endif()
-    install(FILES ${source} DESTINATION licenses RENAME ${name})
-    list(APPEND packaged licenses/${name})
+    add_custom_command(
+        OUTPUT ${text_root}/${name}
+        COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/windows_text.py ${source} ${text_root}/${name}
+        DEPENDS ${source} ${PROJECT_SOURCE_DIR}/scripts/windows_text.py
+        COMMENT "Windows text: ${name}"
+        VERBATIM)
+    get_filename_component(folder ${name} DIRECTORY)
+    if(NOT folder)
+        set(folder .)
+    endif()
+    install(FILES ${text_root}/${name} DESTINATION ${folder})
+    list(APPEND packaged ${name})
+    list(APPEND text_files ${text_root}/${name})
 endwhile()
+add_custom_target(kl_package_texts ALL DEPENDS ${text_files})
 
 # Authenticode: with a certificate and its key (PEM files) named in the cache,
 # the installed executable is the build's, signed. The signing time is the
@@ -82,34 +121,38 @@ endif()
 
 # SHA256SUMS in the format of sha256sum, over exactly the files installed
 # above, written last.
+set(write_sums ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/write-sums.py)
+list(JOIN packaged "\" \"" packaged_list)
 install(CODE "
     set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
-    set(sums \"\")
-    foreach(file ${packaged})
-        file(SHA256 \"\${root}/\${file}\" sum)
-        string(APPEND sums \"\${sum}  \${file}\\n\")
-    endforeach()
-    file(WRITE \"\${root}/SHA256SUMS\" \"\${sums}\")
+    execute_process(COMMAND \"${Python3_EXECUTABLE}\" \"${PROJECT_SOURCE_DIR}/scripts/write-sums.py\"
+                            \"\${root}\" \"${packaged_list}\" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR \"Writing \${root}/SHA256SUMS failed\")
+    endif()
     message(STATUS \"Written: \${root}/SHA256SUMS\")
 ")
 
-# The package: a clean install into a staging folder, then the two zips,
-# written by scripts/make-zip.py in a fixed form (sorted entries, every time
-# the build's time stamp, fixed attributes, no extra fields).
+# The package, made the conventional way: CPack installs into its staging
+# folder, and its External generator hands that to
+# cmake/KestovaZipPackages.cmake, which writes the two zips with
+# scripts/make-zip.py in a fixed form (sorted entries, every time the
+# build's time stamp, fixed attributes, no extra fields) and SHA256SUMS of
+# the two beside them. The staged folders stay in package-stage/ for the
+# checks and for scripts/add-timestamp.sh.
 set(stem KestovaLink-${PROJECT_VERSION}-win32)
-set(stage ${CMAKE_BINARY_DIR}/package-stage)
-set(make_zip ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-zip.py)
-# A build folder that CPack once packaged reserves the name while CPack's
-# configuration lies there.
-file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
-add_custom_target(package
-    COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
-    COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage}/product/${stem}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/symbols/${stem}-symbols/bin
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KestovaLink>.debug ${stage}/symbols/${stem}-symbols/bin/
-    COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}.zip ${stage}/product ${stem} ${KESTOVA_SOURCE_DATE_EPOCH}
-    COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}-symbols.zip ${stage}/symbols ${stem}-symbols
-            ${KESTOVA_SOURCE_DATE_EPOCH}
-    COMMAND ${CMAKE_COMMAND} -E echo "Written: ${CMAKE_BINARY_DIR}/${stem}.zip and ${stem}-symbols.zip"
-    VERBATIM)
-add_dependencies(package KestovaLink)
+set(CPACK_GENERATOR External)
+set(CPACK_PACKAGE_NAME KestovaLink)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${stem})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package-stage)
+set(CPACK_PACKAGING_INSTALL_PREFIX /${stem})
+set(CPACK_EXTERNAL_ENABLE_STAGING ON)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/KestovaZipPackages.cmake)
+set(CPACK_KESTOVA_OUTPUT ${CMAKE_BINARY_DIR})
+set(CPACK_KESTOVA_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_KESTOVA_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts)
+set(CPACK_KESTOVA_EPOCH ${KESTOVA_SOURCE_DATE_EPOCH})
+# What the symbols zip holds, in its bin/ folder.
+set(CPACK_KESTOVA_SYMBOL_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/KestovaLink.exe.debug)
+include(CPack)

@@ -11,7 +11,8 @@
 function(kl_newest_source_time out)
     set(newest 0)
     file(GLOB_RECURSE files LIST_DIRECTORIES false
-         ${PROJECT_SOURCE_DIR}/cmake/* ${PROJECT_SOURCE_DIR}/res/* ${PROJECT_SOURCE_DIR}/samples/*
+         ${PROJECT_SOURCE_DIR}/cmake/* ${PROJECT_SOURCE_DIR}/packaging/* ${PROJECT_SOURCE_DIR}/res/*
+         ${PROJECT_SOURCE_DIR}/samples/*
          ${PROJECT_SOURCE_DIR}/scripts/* ${PROJECT_SOURCE_DIR}/src/*)
     foreach(file IN LISTS files ITEMS ${PROJECT_SOURCE_DIR}/CMakeLists.txt)
         file(TIMESTAMP ${file} seconds "%s" UTC)

@@ -17,6 +17,13 @@ a signing certificate. Both zips have the fixed form that makes them
 byte-identical between packagings.
 The README must hold what support staff need when a start fails: the section
 "When something goes wrong" with its table of creation results.
+Every text is Windows text of its form (scripts/windows_text.py). The
+component kit's IDL, header and identifier definitions agree with each other
+and with the launcher's own identifiers; the installer fragment installs
+exactly the program, its guide, notes and licences, with fixed component
+GUIDs and sources under its one variable; the release notes name the
+version; the licence carries the version block's copyright; SHA256SUMS
+beside the zips sums the two.
 Prints each fault found; exit status 1 when there is one.
 """
 import hashlib
@@ -26,16 +33,25 @@ import sys
 import zipfile
 import zlib
 from pathlib import Path
+from xml.etree import ElementTree
 
 import user_guide
+import windows_text
 
-FILES = {
+SOURCE = Path(__file__).resolve().parent.parent
+# What the host's installer installs (install/KestovaLink.wxs), and what it does not.
+INSTALLED = {
     "bin/KestovaLink.exe",
     "README.txt",
+    "CHANGES.txt",
+    "LICENSE.txt",
     "licenses/mingw-w64-runtime.txt",
     "licenses/gcc-runtime.txt",
     "licenses/GPL-3.txt",
 }
+KIT = {"sdk/AppRun.idl", "sdk/AppRun.h", "sdk/AppRun_i.c", "sdk/README.txt"}
+FRAGMENT = "install/KestovaLink.wxs"
+FILES = INSTALLED | KIT | {FRAGMENT}
 # A phrase each licence text must hold, so that no other file stands in its place.
 LICENSE_PHRASES = {
     "licenses/mingw-w64-runtime.txt": ["mingw-w64-libraries/winpthreads", "ZPL-2.1"],
@@ -94,7 +110,8 @@ def check(build):
         faults.append(f"{name}: missing")
 
     summed = {}
-    for number, line in enumerate(contents.get("SHA256SUMS", b"").decode("ascii", "replace").split("\n"), 1):
+    sums_text = contents.get("SHA256SUMS", b"").decode("ascii", "replace").replace("\r\n", "\n")
+    for number, line in enumerate(sums_text.split("\n"), 1):
         if not line:
             continue
         match = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line)
@@ -130,6 +147,12 @@ def check(build):
         except UnicodeDecodeError:
             faults.append("README.txt: not UTF-8")
     faults += check_guide(contents)
+    faults += check_windows_text(contents)
+    faults += check_kit(contents, SOURCE / "src" / "launcher" / "AppRun.h")
+    faults += check_fragment(contents)
+    faults += check_release_notes(contents, version)
+    faults += check_own_licence(contents, SOURCE / "res" / "KestovaLink.rc")
+    faults += check_zip_sums(build, [f"{stem}.zip", f"{stem}-symbols.zip"])
     faults += check_zip_form(path)
     symbols = build / f"{stem}-symbols.zip"
     faults += check_zip_form(symbols) if symbols.is_file() else [f"{symbols}: no such package"]
@@ -371,6 +394,168 @@ def check_guide(contents):
         return []
     text = contents["README.txt"].decode("utf-8", "replace")
     return [f"README.txt: {fault}" for fault in user_guide.faults(text)]
+
+
+# What ships beside the program: Windows text, the kit, the installer
+# fragment, the notes and licence, the zips' own sums.
+
+def check_windows_text(contents):
+    """Every text of the package in its Windows form; nothing else but the program."""
+    faults = []
+    for name in sorted(contents):
+        if windows_text.form_of(name) is None and name != "bin/KestovaLink.exe":
+            faults.append(f"{name}: neither the program nor a text of a known form")
+        faults += windows_text.faults(name, contents[name])
+    return faults
+
+
+GUID_TEXT = r"[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"
+HEX = r"0x([0-9A-Fa-f]+)"
+GUID_NUMBERS = r"\s*,\s*\{?\s*".join([HEX] * 11)  # the launcher braces the last eight
+
+
+def guid_from_numbers(numbers):
+    """The GUID's text from its eleven numbers as C writes them."""
+    values = [int(number, 16) for number in numbers]
+    tail = "".join(f"{value:02X}" for value in values[3:])
+    return f"{values[0]:08X}-{values[1]:04X}-{values[2]:04X}-{tail[:4]}-{tail[4:]}"
+
+
+def c_guid(text, pattern):
+    """The GUID a C initialiser matching pattern (ending where the numbers start) gives; None without one."""
+    match = re.search(pattern + GUID_NUMBERS, text)
+    return guid_from_numbers(match.groups()) if match else None
+
+
+def check_kit(contents, launcher_header):
+    """The IDL declares IAppRun (from IUnknown, Run(BSTR, int) returning int,
+    nothing before it) and the AppRun coclass; the header and the identifier
+    definitions give the same identifiers, the C vtable in slot order and the
+    C++ method; the launcher calls through those very identifiers."""
+    if not KIT <= set(contents):
+        return []
+    idl, header, definitions = (contents[f"sdk/{name}"].decode("ascii", "replace")
+                                for name in ("AppRun.idl", "AppRun.h", "AppRun_i.c"))
+    launcher = launcher_header.read_text(encoding="utf-8")
+    found = {
+        "the IDL's IAppRun": re.search(rf"uuid\(({GUID_TEXT})\)[^\]]*\]\s*interface IAppRun : IUnknown", idl),
+        "the IDL's AppRun": re.search(rf"uuid\(({GUID_TEXT})\)\s*\]\s*coclass AppRun\b", idl),
+    }
+    identifiers = {name: match.group(1).upper() if match else None for name, match in found.items()}
+    identifiers.update({
+        "AppRun.h's IID_IAppRun": c_guid(header, r"DEFINE_GUID\(IID_IAppRun,\s*"),
+        "AppRun.h's CLSID_AppRun": c_guid(header, r"DEFINE_GUID\(CLSID_AppRun,\s*"),
+        "AppRun_i.c's IID_IAppRun": c_guid(definitions, r"MIDL_DEFINE_GUID\(IID,\s*IID_IAppRun,\s*"),
+        "AppRun_i.c's CLSID_AppRun": c_guid(definitions, r"MIDL_DEFINE_GUID\(CLSID,\s*CLSID_AppRun,\s*"),
+        "the launcher's IID_IAppRun": c_guid(launcher, r"IID_IAppRun = \{\s*"),
+        "the launcher's CLSID_AppRun": c_guid(launcher, r"CLSID_AppRun = \{\s*"),
+    })
+    faults = [f"sdk: no {name}" for name, value in identifiers.items() if value is None]
+    for kind in ("IAppRun", "AppRun"):
+        values = {name: value for name, value in identifiers.items()
+                  if value and (name.endswith(f" {kind}") or name.endswith(f"_{kind}"))}
+        if len(set(values.values())) > 1:
+            faults.append(f"sdk: the identifiers of {kind} differ: {values}")
+    body = re.search(r"interface IAppRun : IUnknown\s*\{(.*?)\}", idl, re.S)
+    methods = re.findall(r"^\s*(\w+)\s+(\w+)\s*\(([^)]*)\)\s*;", body.group(1), re.M) if body else []
+    if not methods or methods[0][:2] != ("int", "Run") or \
+            not re.fullmatch(r"\[in\]\s*BSTR\s+\w+,\s*\[in\]\s*int\s+\w+", methods[0][2].strip()):
+        faults.append("sdk/AppRun.idl: IAppRun's first method is not int Run([in] BSTR, [in] int)")
+    vtable = re.search(r"typedef struct IAppRunVtbl \{(.*?)\} IAppRunVtbl;", header, re.S)
+    slots = re.findall(r"\(STDMETHODCALLTYPE \*(\w+)\)", vtable.group(1)) if vtable else []
+    if slots[:4] != ["QueryInterface", "AddRef", "Release", "Run"] or \
+            not re.search(r"int \(STDMETHODCALLTYPE \*Run\)\(\s*IAppRun \*This,\s*BSTR \w+,\s*int \w+\)",
+                          vtable.group(1) if vtable else ""):
+        faults.append(f"sdk/AppRun.h: IAppRunVtbl is not IUnknown's three slots and int Run(BSTR, int): {slots}")
+    if not re.search(r"IAppRun : public IUnknown\s*\{\s*virtual int STDMETHODCALLTYPE Run\(\s*BSTR \w+,\s*int \w+\)"
+                     r"\s*=\s*0;", header):
+        faults.append("sdk/AppRun.h: no C++ IAppRun with Run(BSTR, int) first after IUnknown")
+    return faults
+
+
+WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
+SOURCE_VARIABLE = "$(var.KestovaLinkSource)/"
+
+
+def check_fragment(contents):
+    """A WiX 3 fragment: a ComponentGroup KestovaLink of every component,
+    under a DirectoryRef INSTALLFOLDER, each component with a fixed GUID of
+    its own, every file's Source the variable and the package's path with
+    forward slashes, installing exactly the program, guide, notes and licences."""
+    if FRAGMENT not in contents:
+        return []
+    try:
+        root = ElementTree.fromstring(contents[FRAGMENT].decode("utf-8-sig"))
+    except (ElementTree.ParseError, UnicodeDecodeError) as error:
+        return [f"{FRAGMENT}: not XML: {error}"]
+    fragment = root.find(f"{WIX}Fragment")
+    if root.tag != f"{WIX}Wix" or fragment is None:
+        return [f"{FRAGMENT}: not a WiX 3 fragment"]
+    faults = []
+    folders = fragment.findall(f"{WIX}DirectoryRef")
+    if [folder.get("Id") for folder in folders] != ["INSTALLFOLDER"]:
+        faults.append(f"{FRAGMENT}: not one DirectoryRef INSTALLFOLDER")
+    components = fragment.findall(f".//{WIX}Component")
+    guids = [component.get("Guid", "") for component in components]
+    for component, guid in zip(components, guids):
+        if not re.fullmatch(r"\{?" + GUID_TEXT + r"\}?", guid):
+            faults.append(f"{FRAGMENT}: component {component.get('Id')} has no fixed GUID: {guid!r}")
+    if len({guid.strip("{}").upper() for guid in guids}) != len(guids):
+        faults.append(f"{FRAGMENT}: components share a GUID")
+    group = fragment.find(f"{WIX}ComponentGroup[@Id='KestovaLink']")
+    grouped = sorted(ref.get("Id") for ref in group.findall(f"{WIX}ComponentRef")) if group is not None else []
+    if grouped != sorted(component.get("Id") for component in components):
+        faults.append(f"{FRAGMENT}: the ComponentGroup KestovaLink does not hold every component: {grouped}")
+    installed = set()
+    for file in fragment.findall(f".//{WIX}File"):
+        source = file.get("Source", "")
+        if not source.startswith(SOURCE_VARIABLE) or "\\" in source:
+            faults.append(f"{FRAGMENT}: {source!r} is not {SOURCE_VARIABLE}PATH with forward slashes")
+        installed.add(source[len(SOURCE_VARIABLE):])
+    if installed != INSTALLED:
+        faults.append(f"{FRAGMENT}: installs {sorted(installed)}, not {sorted(INSTALLED)}")
+    return faults
+
+
+def check_release_notes(contents, version):
+    """CHANGES.txt has a section for this release."""
+    if "CHANGES.txt" not in contents:
+        return []
+    text = contents["CHANGES.txt"].decode("utf-8-sig", "replace")
+    return [] if version in user_guide.sections(text) else [f"CHANGES.txt: no section {version}"]
+
+
+def check_own_licence(contents, resources):
+    """LICENSE.txt carries the copyright of the program's version block."""
+    if "LICENSE.txt" not in contents:
+        return []
+    match = re.search(r'VALUE "LegalCopyright", "([^"]*)"', resources.read_text(encoding="utf-8"))
+    if not match:
+        return [f"{resources.name}: no LegalCopyright"]
+    text = contents["LICENSE.txt"].decode("utf-8-sig", "replace")
+    return [] if match.group(1) in text else [f"LICENSE.txt: lacks the version block's {match.group(1)!r}"]
+
+
+def check_zip_sums(build, names):
+    """BUILD/SHA256SUMS sums exactly the zips, in sha256sum's format."""
+    path = build / "SHA256SUMS"
+    if not path.is_file():
+        return [f"{path}: missing"]
+    data = path.read_bytes()
+    faults = windows_text.faults(path.name, data)
+    listed = {}
+    for line in data.decode("ascii", "replace").splitlines():
+        match = re.fullmatch(r"([0-9a-f]{64})  (\S+)", line)
+        if not match:
+            faults.append(f"{path}: not a sum and a name: {line!r}")
+        else:
+            listed[match.group(2)] = match.group(1)
+    if sorted(listed) != sorted(names):
+        faults.append(f"{path}: lists {sorted(listed)}, not {sorted(names)}")
+    for name in sorted(set(listed) & set(names)):
+        if not (build / name).is_file() or hashlib.sha256((build / name).read_bytes()).hexdigest() != listed[name]:
+            faults.append(f"{path}: wrong sum for {name}")
+    return faults
 
 
 def main(argv):

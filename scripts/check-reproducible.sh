@@ -63,7 +63,7 @@ for preset in "${presets[@]}"; do
     (umask 077; TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 build "$second_source" "$work/second-build-$preset" "$preset")
     grep -h "Build time stamp" "$work/second-build-$preset.log" || true
     files=(bin/KestovaLink.exe bin/AppRun.dll)
-    [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip))
+    [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip) SHA256SUMS)
     for file in "${files[@]}"; do
         one=$work/b1-$preset/$file two=$work/second-build-$preset/$file
         if cmp -s "$one" "$two"; then

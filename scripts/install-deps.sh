@@ -16,7 +16,7 @@ packages=(
     liblog4cxx-dev
     clang libclang-rt-14-dev llvm
     python3 python3-pefile valgrind hyperfine
-    osslsigncode openssl
+    osslsigncode openssl wixl msitools
 )
 
 missing=()

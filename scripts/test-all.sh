@@ -13,7 +13,10 @@
 #   fuzz         every fuzz target for a short, bounded time (clang)
 # and then makes the release package from the win32 build, signed with a
 # throwaway certificate, checks it and its signature, starts the signed
-# executable once, and makes two clean builds of win32 and win64 and compares
+# executable once, builds a component from its kit in C and C++ and starts
+# the packaged launcher with each, installs, starts and uninstalls an MSI
+# made from its installer fragment, adds a timestamp from a local
+# authority to a copy of it, and makes two clean builds of win32 and win64 and compares
 # their products (and the two win32 packages, signed with one test key).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,6 +75,10 @@ if ! cmake build/win32 -DKESTOVA_SIGN_CERT="$certificates/test-signing.crt" \
     ! bash scripts/check-signed-package.sh build/win32 "$certificates/test-signing.crt"; then
     failed+=("win32 package")
 fi
+step "win32: the package's component kit, installer fragment and timestamp step"
+bash scripts/check-kit.sh build/win32 || failed+=("win32 component kit")
+bash scripts/check-installer.sh build/win32 || failed+=("win32 installer fragment")
+bash scripts/check-timestamp.sh build/win32 "$certificates" || failed+=("win32 timestamp step")
 # The build folder signs no more once the certificate is gone.
 cmake build/win32 -UKESTOVA_SIGN_CERT -UKESTOVA_SIGN_KEY >/dev/null || true
 rm -rf "$certificates"

@@ -2,10 +2,14 @@
 """The release's own checks held against the built executable and files
 made to fail them: the zip writer's fixed form and refusals, and
 check-package's signature, stripping, debug link, version and hardening
-checks.
+checks; and its checks of what ships beside the program (Windows text, the
+component kit, the installer fragment, release notes, licence, the zips'
+SHA256SUMS), held against the texts this build packages and a broken copy
+of each.
 
 Usage: test_release_checks.py EXE SOURCE_DIR PROJECT_VERSION
 """
+import hashlib
 import importlib.util
 import os
 import struct
@@ -164,6 +168,143 @@ class ShippedExecutable(unittest.TestCase):
             faults = check.check_debuglink(self.exe, self.symbols_zip(Path(scratch), bytes(changed)), folder)
         self.assertEqual(len(faults), 1, faults)
         self.assertIn("CRC-32", faults[0])
+
+
+BUILD = EXE.parent.parent
+IID_TEXT = b"A23D34D3-E586-4476-B8AD-6E9181541B49"
+
+
+def packaged_contents():
+    """{name: bytes} of the package as this build makes it: the texts of
+    package-text/, the executable, and SHA256SUMS over them."""
+    texts = BUILD / "package-text"
+    contents = {path.relative_to(texts).as_posix(): path.read_bytes()
+                for path in sorted(texts.rglob("*")) if path.is_file()}
+    contents["bin/KestovaLink.exe"] = EXE.read_bytes()
+    contents["SHA256SUMS"] = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n"
+                                     for name, data in sorted(contents.items())).encode("ascii")
+    return contents
+
+
+def shipped_faults(contents):
+    return (check.check_windows_text(contents)
+            + check.check_kit(contents, SOURCE / "src" / "launcher" / "AppRun.h")
+            + check.check_fragment(contents)
+            + check.check_release_notes(contents, VERSION)
+            + check.check_own_licence(contents, SOURCE / "res" / "KestovaLink.rc"))
+
+
+def replaced(old, new, count=1):
+    def change(data):
+        assert data.count(old) >= count, (old, data[:200])
+        return data.replace(old, new, count)
+    return change
+
+
+class ShippedBesideTheProgram(unittest.TestCase):
+    contents = packaged_contents()
+
+    def test_the_packaged_texts_pass(self):
+        self.assertEqual(set(self.contents) - {"SHA256SUMS"}, check.FILES)
+        self.assertEqual(shipped_faults(self.contents), [])
+
+    def test_a_broken_copy_of_each_is_reported(self):
+        fragment = "install/KestovaLink.wxs"
+        cases = [
+            ("README.txt", lambda data: data[3:], "README.txt: no byte-order mark"),
+            ("README.txt", replaced(b"\r\n", b"\n", -1), "README.txt: a line ends in LF alone"),
+            ("CHANGES.txt", lambda data: data[:-2], "CHANGES.txt: the last line has no CR LF"),
+            ("licenses/GPL-3.txt", lambda data: data + b"\xff\r\n", "licenses/GPL-3.txt: not UTF-8"),
+            ("sdk/README.txt", replaced(b"\r\n", b"\r", 1), "sdk/README.txt: a CR that ends no line"),
+            ("sdk/AppRun.h", lambda data: windows_text_bom() + data, "sdk/AppRun.h: a byte-order mark"),
+            ("SHA256SUMS", replaced(b"\r\n", b"\n", -1), "SHA256SUMS: a line ends in LF alone"),
+            ("notes.md", lambda data: b"# notes\r\n", "notes.md: neither the program nor a text"),
+            ("sdk/AppRun.idl", replaced(IID_TEXT, IID_TEXT[:-1] + b"A"), "sdk: the identifiers of IAppRun differ"),
+            ("sdk/AppRun_i.c", replaced(b"0xcaf3f30d", b"0xcaf3f30e"), "sdk: the identifiers of AppRun differ"),
+            ("sdk/AppRun.h", replaced(b"DEFINE_GUID(IID_IAppRun", b"DEFINE_GUID(IID_IAppRunner"),
+             "sdk: no AppRun.h's IID_IAppRun"),
+            ("sdk/AppRun.idl", replaced(b"int Run([in] BSTR commandLine, [in] int showState)",
+                                        b"int Run([in] int showState, [in] BSTR commandLine)"),
+             "sdk/AppRun.idl: IAppRun's first method is not int Run([in] BSTR, [in] int)"),
+            ("sdk/AppRun.h", replaced(b"(STDMETHODCALLTYPE *AddRef)", b"(STDMETHODCALLTYPE *AddRefs)"),
+             "sdk/AppRun.h: IAppRunVtbl is not IUnknown's three slots"),
+            ("sdk/AppRun.h", replaced(b"virtual int STDMETHODCALLTYPE Run(", b"virtual HRESULT STDMETHODCALLTYPE Run("),
+             "sdk/AppRun.h: no C++ IAppRun"),
+            (fragment, replaced(b'Guid="C195EA69-2053-4AD0-B93D-F0B8C8D74573"', b'Guid="*"'),
+             "component KestovaLinkGuide has no fixed GUID"),
+            (fragment, replaced(b"C195EA69-2053-4AD0-B93D-F0B8C8D74573", b"5FE69429-A9FF-4CAF-A5A9-4AD2818E6761"),
+             "components share a GUID"),
+            (fragment, replaced(b"$(var.KestovaLinkSource)/bin/KestovaLink.exe",
+                                b"$(var.KestovaLinkSource)\\bin\\KestovaLink.exe"), "with forward slashes"),
+            (fragment, replaced(b'Source="$(var.KestovaLinkSource)/LICENSE.txt"',
+                                b'Source="$(var.KestovaLinkSource)/sdk/README.txt"'), "installs ["),
+            (fragment, replaced(b'<ComponentRef Id="KestovaLinkLicenses" />', b""),
+             "the ComponentGroup KestovaLink does not hold every component"),
+            (fragment, replaced(b'<DirectoryRef Id="INSTALLFOLDER">', b'<DirectoryRef Id="APPFOLDER">'),
+             "not one DirectoryRef INSTALLFOLDER"),
+            (fragment, replaced(b"</Wix>", b"</Wi>"), "not XML"),
+            ("CHANGES.txt", replaced(VERSION.encode() + b"\r\n", b"24.0.0.1\r\n"),
+             f"CHANGES.txt: no section {VERSION}"),
+            ("LICENSE.txt", replaced(b"Copyright (C) 2025", b"Copyright (C) 2024"),
+             "LICENSE.txt: lacks the version block's 'Copyright (C) 2025 Kestova Software'"),
+        ]
+        for name, change, fault in cases:
+            with self.subTest(f"{name}: {fault}"):
+                broken = dict(self.contents)
+                broken[name] = change(broken.get(name, b""))
+                faults = shipped_faults(broken)
+                self.assertTrue(any(fault in found for found in faults), faults)
+
+    def test_the_zips_sums_beside_them(self):
+        names = ["KestovaLink-test-win32.zip", "KestovaLink-test-win32-symbols.zip"]
+        write_sums = SOURCE / "scripts" / "write-sums.py"
+        cases = [
+            (lambda build: None, []),
+            (lambda build: (build / names[1]).write_bytes(b"changed"), [f"wrong sum for {names[1]}"]),
+            (lambda build: (build / "SHA256SUMS").write_bytes((build / "SHA256SUMS").read_bytes().splitlines(True)[0]),
+             ["lists"]),
+            (lambda build: (build / "SHA256SUMS").write_bytes((build / "SHA256SUMS").read_bytes().replace(b"\r", b"")),
+             ["SHA256SUMS: a line ends in LF alone"]),
+        ]
+        for change, expected in cases:
+            with self.subTest(expected), tempfile.TemporaryDirectory() as scratch:
+                build = Path(scratch)
+                for name in names:
+                    (build / name).write_bytes(name.encode())
+                subprocess.run([sys.executable, str(write_sums), str(build), *names], check=True)
+                change(build)
+                faults = check.check_zip_sums(build, names)
+                self.assertEqual(bool(faults), bool(expected), faults)
+                for part in expected:
+                    self.assertTrue(any(part in fault for fault in faults), faults)
+
+
+class WindowsTextConversion(unittest.TestCase):
+    def test_sources_become_windows_text_of_their_form_or_are_refused(self):
+        convert, forms = check.windows_text.convert, check.windows_text
+        bom = windows_text_bom()
+        cases = [
+            (b"a\nb", forms.WITH_MARK, bom + b"a\r\nb\r\n"),
+            (bom + b"a\r\nb\r\n", forms.WITH_MARK, bom + b"a\r\nb\r\n"),
+            ("ケストバ\n".encode(), forms.WITH_MARK, bom + "ケストバ\r\n".encode()),
+            (b"int x;\n", forms.ASCII, b"int x;\r\n"),
+            (b"", forms.WITH_MARK, bom),
+            (b"a\rb\n", forms.WITH_MARK, ValueError),
+            (b"\xff\n", forms.WITH_MARK, ValueError),
+            ("é\n".encode(), forms.ASCII, ValueError),
+        ]
+        for data, form, expected in cases:
+            with self.subTest(data=data, form=form):
+                if expected is ValueError:
+                    self.assertRaises(ValueError, convert, data, form)
+                else:
+                    self.assertEqual(convert(data, form), expected)
+                    self.assertEqual(check.windows_text.faults("x.txt" if form == forms.WITH_MARK else "x.h",
+                                                               expected), [])
+
+
+def windows_text_bom():
+    return b"\xef\xbb\xbf"
 
 
 if __name__ == "__main__":

@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Text as Windows tools read it: what the release package ships.
+
+Usage: windows_text.py INPUT OUTPUT
+Writes INPUT (UTF-8, any line ends) to OUTPUT in the form its name asks for
+(form_of): CR LF line ends and a last line that ends, and a byte-order mark
+where the form has one. Fails, writing nothing, on text that is not UTF-8,
+on a lone CR, or on a file that must be ASCII and is not.
+
+The forms: documents (.txt) and the installer fragment (.wxs) are UTF-8 with
+a byte-order mark, which Notepad on Windows 7 and 8 needs to tell UTF-8 from
+the ANSI code page. Files read by compilers (.idl, .h, .c) are ASCII with
+CR LF and no mark, since a mark in front of an IDL file is not something
+every MIDL takes; ASCII is UTF-8 in any reading. SHA256SUMS is ASCII in
+sha256sum's format, which refuses a mark but takes CR LF.
+The package check reads the zip's files through the same forms (faults).
+"""
+import sys
+from pathlib import Path
+
+BOM = b"\xef\xbb\xbf"
+WITH_MARK = "UTF-8 with a byte-order mark"
+ASCII = "ASCII"
+_FORMS = {".txt": WITH_MARK, ".wxs": WITH_MARK, ".idl": ASCII, ".h": ASCII, ".c": ASCII}
+
+
+def form_of(name):
+    """The form a shipped text file of this name takes; None for a file that is not text."""
+    base = name.rsplit("/", 1)[-1]
+    if base == "SHA256SUMS":
+        return ASCII
+    return _FORMS.get(Path(base).suffix.lower())
+
+
+def convert(data, form):
+    """The text in the form; raises ValueError on what no form can carry."""
+    if data.startswith(BOM):
+        data = data[len(BOM):]
+    text = data.decode("utf-8")  # UnicodeDecodeError is a ValueError
+    if form == ASCII and not text.isascii():
+        raise ValueError("holds characters outside ASCII")
+    lines = text.replace("\r\n", "\n")
+    if "\r" in lines:
+        raise ValueError("holds a carriage return that ends no line")
+    if lines and not lines.endswith("\n"):
+        lines += "\n"
+    body = lines.replace("\n", "\r\n").encode("utf-8")
+    return BOM + body if form == WITH_MARK else body
+
+
+def faults(name, data):
+    """What keeps a file of the package from being Windows text of its form."""
+    form = form_of(name)
+    if form is None:
+        return []
+    found = []
+    if form == WITH_MARK and not data.startswith(BOM):
+        found.append(f"{name}: no byte-order mark")
+    if form == ASCII and data.startswith(BOM):
+        found.append(f"{name}: a byte-order mark, where the file must be plain ASCII")
+    try:
+        text = data[len(BOM):].decode("utf-8") if data.startswith(BOM) else data.decode("utf-8")
+    except UnicodeDecodeError as error:
+        return found + [f"{name}: not UTF-8 ({error.reason} at byte {error.start})"]
+    if form == ASCII and not text.isascii():
+        found.append(f"{name}: not ASCII")
+    bare = text.replace("\r\n", "")
+    if "\n" in bare:
+        found.append(f"{name}: a line ends in LF alone")
+    if "\r" in bare:
+        found.append(f"{name}: a CR that ends no line")
+    if text and not text.endswith("\r\n"):
+        found.append(f"{name}: the last line has no CR LF")
+    return found
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    source, target = Path(argv[1]), Path(argv[2])
+    form = form_of(target.name)
+    if form is None:
+        print(f"windows_text: {target.name}: no text form for such a name", file=sys.stderr)
+        return 2
+    try:
+        data = convert(source.read_bytes(), form)
+    except (OSError, ValueError) as error:
+        print(f"windows_text: {source}: {error}", file=sys.stderr)
+        return 1
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_bytes(data)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
