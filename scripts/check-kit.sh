@@ -8,25 +8,9 @@
 # (the yen sign as the backslash Windows' best fit makes of it, as the kit's
 # README.txt says) and the show state, and its result must be the exit code.
 #   check-kit.sh BUILD
-set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 BUILD" >&2; exit 2; }
-build=$(cd "$1" && pwd) source=$(cd "$(dirname "$0")/.." && pwd)
-zips=("$build"/KestovaLink-*-win32.zip)
-[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || { echo "$build: no single package zip" >&2; exit 1; }
-stem=$(basename "${zips[0]}" .zip)
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestova-kit.XXXXXX")
-# A prefix of the check's own, made with a home folder of its own: Wine
-# links the prefix's Documents folder to the home folder it was made with,
-# and the launcher writes its log folder there. Its server is ended with it.
-prefix=$work/wineprefix
-cleanup() {
-    if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "check-kit: $*" >&2; exit 1; }
+. "$(dirname "$0")/package-check-setup.sh" kit "$@"
 
-/usr/bin/python3 -m zipfile -e "${zips[0]}" "$work/package"
+/usr/bin/python3 -m zipfile -e "$zip" "$work/package"
 kit=$work/package/$stem/sdk
 tests=$source/tests/sdk
 flags=(-Wall -Wextra -Werror -O2 -I "$kit")
@@ -40,12 +24,10 @@ i686-w64-mingw32-g++ -std=c++17 "${flags[@]}" -shared -o "$work/C++/AppRun.dll" 
 i686-w64-mingw32-gcc "${flags[@]}" -mwindows -o "$work/StartShown.exe" "$tests/StartShown.c"
 echo "built AppRun.dll from $stem/sdk alone, in C and in C++"
 
-if ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
+if ! runs_32_bit; then
     echo "this kernel does not run 32-bit programs: the components are not started here"
     exit 0
 fi
-export HOME=$work/home
-mkdir "$HOME"
 for language in C C++; do
     app=$work/$language
     cp "$work/package/$stem/bin/KestovaLink.exe" "$build/bin/KestovaSoftware.Kestova.Proxy.manifest" "$app/"
