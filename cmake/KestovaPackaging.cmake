@@ -139,7 +139,7 @@ install(CODE "
 # scripts/make-zip.py in a fixed form (sorted entries, every time the
 # build's time stamp, fixed attributes, no extra fields) and SHA256SUMS of
 # the two beside them. The staged folders stay in package-stage/ for the
-# checks and for scripts/add-timestamp.sh.
+# checks and for scripts/add-timestamp.py.
 set(stem KestovaLink-${PROJECT_VERSION}-win32)
 set(CPACK_GENERATOR External)
 set(CPACK_PACKAGE_NAME KestovaLink)

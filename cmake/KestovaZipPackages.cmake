@@ -2,7 +2,7 @@
 # installed the package's files into its staging folder: writes the two zips
 # of the release and SHA256SUMS of them into the build folder. The staged
 # product folder and the symbols folder are kept in package-stage/product and
-# package-stage/symbols, where the checks and scripts/add-timestamp.sh find
+# package-stage/symbols, where the checks and scripts/add-timestamp.py find
 # them.
 set(stem ${CPACK_PACKAGE_FILE_NAME})
 set(output ${CPACK_KESTOVA_OUTPUT})

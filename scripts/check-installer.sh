@@ -7,24 +7,11 @@
 # the shared assembly), uninstalls it and checks that nothing of it is left
 # but the user's log folder, which uninstalling keeps.
 #   check-installer.sh BUILD
-set -euo pipefail
-[ $# -eq 1 ] || { echo "usage: $0 BUILD" >&2; exit 2; }
-build=$(cd "$1" && pwd) source=$(cd "$(dirname "$0")/.." && pwd)
-zips=("$build"/KestovaLink-*-win32.zip)
-[ ${#zips[@]} -eq 1 ] && [ -f "${zips[0]}" ] || { echo "$build: no single package zip" >&2; exit 1; }
-stem=$(basename "${zips[0]}" .zip)
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/kestova-installer.XXXXXX")
-prefix=$build/wineprefix-win32-install
-cleanup() {
-    if [ -d "$prefix" ]; then WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true; fi
-    rm -rf "$work" "$prefix"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/package-check-setup.sh" installer "$@"
 
 # wixl takes Source paths relative to the folder it runs in, with slashes.
 cd "$work"
-/usr/bin/python3 -m zipfile -e "${zips[0]}" .
+/usr/bin/python3 -m zipfile -e "$zip" .
 mkdir host
 cp "$build/bin/AppRun.dll" "$build/bin/KestovaSoftware.Kestova.Proxy.manifest" host/
 wixl -a x86 -D KestovaLinkSource="$stem" -D TestFiles=host -o test.msi \
@@ -32,23 +19,17 @@ wixl -a x86 -D KestovaLinkSource="$stem" -D TestFiles=host -o test.msi \
 /usr/bin/python3 "$source/tests/install/set_file_versions.py" test.msi "$stem/bin/KestovaLink.exe" host/AppRun.dll
 echo "test.msi: built from $stem/install/KestovaLink.wxs"
 
-if ! { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }; then
+if ! runs_32_bit; then
     echo "this kernel does not run 32-bit programs: the MSI is not installed here"
     exit 0
 fi
 export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# Wine links the prefix's Documents folder to the home folder: a home of the
-# test's own keeps the launcher's log folder out of the real one.
-export HOME=$work/home
-mkdir "$HOME"
 wine=/usr/lib/wine/wine
-rm -rf "$prefix"
 "$wine" wineboot -i >/dev/null 2>&1 </dev/null
 product='{D31110C4-DBE8-409B-833D-6272A4C4E723}'
 folder="$prefix/drive_c/Program Files/KestovaTest"
 uninstall_key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
-fail() { echo "check-installer: $*" >&2; exit 1; }
 
 timeout 300 "$wine" msiexec /i test.msi /qn </dev/null || fail "msiexec /i failed: $?"
 for file in KestovaLink.exe KestovaLink/README.txt KestovaLink/CHANGES.txt KestovaLink/LICENSE.txt \

@@ -480,8 +480,9 @@ SOURCE_VARIABLE = "$(var.KestovaLinkSource)/"
 def check_fragment(contents):
     """A WiX 3 fragment: a ComponentGroup KestovaLink of every component,
     under a DirectoryRef INSTALLFOLDER, each component with a fixed GUID of
-    its own, every file's Source the variable and the package's path with
-    forward slashes, installing exactly the program, guide, notes and licences."""
+    its own and one key file, every file's Source the variable and the
+    package's path with forward slashes and its Name that path's file name,
+    installing exactly the program, guide, notes and licences."""
     if FRAGMENT not in contents:
         return []
     try:
@@ -502,6 +503,10 @@ def check_fragment(contents):
             faults.append(f"{FRAGMENT}: component {component.get('Id')} has no fixed GUID: {guid!r}")
     if len({guid.strip("{}").upper() for guid in guids}) != len(guids):
         faults.append(f"{FRAGMENT}: components share a GUID")
+    for component in components:
+        keys = [file for file in component.findall(f"{WIX}File") if file.get("KeyPath") == "yes"]
+        if len(keys) != 1:
+            faults.append(f"{FRAGMENT}: component {component.get('Id')} has {len(keys)} key files, not one")
     group = fragment.find(f"{WIX}ComponentGroup[@Id='KestovaLink']")
     grouped = sorted(ref.get("Id") for ref in group.findall(f"{WIX}ComponentRef")) if group is not None else []
     if grouped != sorted(component.get("Id") for component in components):
@@ -511,6 +516,8 @@ def check_fragment(contents):
         source = file.get("Source", "")
         if not source.startswith(SOURCE_VARIABLE) or "\\" in source:
             faults.append(f"{FRAGMENT}: {source!r} is not {SOURCE_VARIABLE}PATH with forward slashes")
+        if file.get("Name") != source.rsplit("/", 1)[-1]:
+            faults.append(f"{FRAGMENT}: {source!r} installed as {file.get('Name')!r}")
         installed.add(source[len(SOURCE_VARIABLE):])
     if installed != INSTALLED:
         faults.append(f"{FRAGMENT}: installs {sorted(installed)}, not {sorted(INSTALLED)}")

@@ -39,6 +39,11 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 cleanup() {
     wineserver -k >/dev/null 2>&1 || true
+    # The Wine tests keep their prefixes' servers up between starts
+    # (wine-run.sh): end them with the run.
+    for prefix in "$PWD"/build/*/wineprefix-*; do
+        [ ! -d "$prefix" ] || WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+    done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT

@@ -10,9 +10,11 @@ on a lone CR, or on a file that must be ASCII and is not.
 The forms: documents (.txt) and the installer fragment (.wxs) are UTF-8 with
 a byte-order mark, which Notepad on Windows 7 and 8 needs to tell UTF-8 from
 the ANSI code page. Files read by compilers (.idl, .h, .c) are ASCII with
-CR LF and no mark, since a mark in front of an IDL file is not something
-every MIDL takes; ASCII is UTF-8 in any reading. SHA256SUMS is ASCII in
-sha256sum's format, which refuses a mark but takes CR LF.
+CR LF and no mark: ASCII reads the same as UTF-8 and in every ANSI code
+page, so a mark would tell no tool anything, and MIDL writes the header and
+identifier file of a host's own IDL without one (widl and gcc would take a
+mark; the kit is held to ASCII instead, which nothing misreads). SHA256SUMS
+is ASCII in sha256sum's format, which refuses a mark but takes CR LF.
 The package check reads the zip's files through the same forms (faults).
 """
 import sys
