@@ -5,7 +5,8 @@
 # KestovaLink-<version>-win32.zip: the executable (stripped; signed when a
 # certificate is named), the user's README, the licences of the runtime
 # linked into it and SHA256SUMS over those files; and
-# KestovaLink-<version>-win32-symbols.zip with the executable's debug file.
+# KestovaLink-<version>-win32-symbols.zip with the PDBs of the executable and
+# of the sample component, also in symbol-store layout.
 # Both zips are the same bytes at every packaging of the same build.
 # The sample component and the stand-in of the host's shared assembly are
 # test material and stay out: copied beside the executable, the stand-in
@@ -99,17 +100,23 @@ install(CODE "
 set(stem KestovaLink-${PROJECT_VERSION}-win32)
 set(stage ${CMAKE_BINARY_DIR}/package-stage)
 set(make_zip ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/scripts/make-zip.py)
+# PE files are read with Debian's python3-pefile: the system's interpreter.
+find_program(KESTOVA_PE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(pe_python ${KESTOVA_PE_PYTHON})
+if(NOT pe_python)
+    set(pe_python ${Python3_EXECUTABLE})
+endif()
 # A build folder that CPack once packaged reserves the name while CPack's
 # configuration lies there.
 file(REMOVE ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_BINARY_DIR}/CPackSourceConfig.cmake)
 add_custom_target(package
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage}/product/${stem}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}/symbols/${stem}-symbols/bin
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:KestovaLink>.debug ${stage}/symbols/${stem}-symbols/bin/
+    COMMAND ${pe_python} ${PROJECT_SOURCE_DIR}/scripts/stage-symbols.py ${stage}/symbols/${stem}-symbols
+            $<TARGET_FILE:KestovaLink> $<TARGET_FILE:AppRun>
     COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}.zip ${stage}/product ${stem} ${KESTOVA_SOURCE_DATE_EPOCH}
     COMMAND ${make_zip} ${CMAKE_BINARY_DIR}/${stem}-symbols.zip ${stage}/symbols ${stem}-symbols
             ${KESTOVA_SOURCE_DATE_EPOCH}
     COMMAND ${CMAKE_COMMAND} -E echo "Written: ${CMAKE_BINARY_DIR}/${stem}.zip and ${stem}-symbols.zip"
     VERBATIM)
-add_dependencies(package KestovaLink)
+add_dependencies(package KestovaLink AppRun)

@@ -78,16 +78,17 @@ TEST(StackGuard, AWritePastALocalArrayEndsTheProcessBeforeItReturns)
     }
 }
 
-// The linker exports every global symbol of a library that names no exports
-// of its own, as the entryless test component does; the runtime's symbols
-// stay out, so no other module can bind to this library's guard.
-TEST(StackGuard, ALibraryWithoutAnExportListKeepsTheRuntimeToItself)
+// A linker left to its default exports every global symbol of a library that
+// declares no exports, as the entryless test component does not, the stack
+// protector's runtime among them; the Windows builds tell it to export only
+// what a library declares, so no other module can bind to this library's
+// guard.
+TEST(StackGuard, ALibraryWithoutAnExportListExportsNothingOfTheRuntime)
 {
     const std::filesystem::path library = testsupport::ProgramFolder() / "faults" / "no-entry" / "AppRun.dll";
     HMODULE module = LoadLibraryW(library.wstring().c_str());
     ASSERT_NE(module, nullptr) << library;
-    EXPECT_NE(GetProcAddress(module, "KestovaNotAComponent"), nullptr) << "the library exports nothing at all";
-    for (const char* name : {"__stack_chk_guard", "__stack_chk_fail"})
+    for (const char* name : {"__stack_chk_guard", "__stack_chk_fail", "KestovaNotAComponent"})
         EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
     FreeLibrary(module);
 }
