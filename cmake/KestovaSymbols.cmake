@@ -15,15 +15,14 @@ endif()
 add_compile_options(-g -gcodeview)
 add_link_options(-Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% "-Wl,-Xlink=-pdbsourcepath:C:\\KestovaLink")
 
-find_program(KESTOVA_LLVM_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
 # lld copies into the image the DWARF sections that the prebuilt runtime
 # libraries carry (libstdc++, mingw-w64), about half of the executable's
 # size, which no Windows debugger reads: the shipped binaries go without.
 # What the PDB describes stays as the linker wrote it; the header's time
-# stamp remains the linker's hash.
+# stamp remains the linker's hash. (CMAKE_OBJCOPY is llvm-objcopy here.)
 function(kl_split_symbols target)
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${KESTOVA_LLVM_OBJCOPY} --strip-debug $<TARGET_FILE:${target}>
+        COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${target}>
         COMMENT "Debug sections of the runtime out of $<TARGET_FILE_NAME:${target}>; symbols in $<TARGET_FILE_BASE_NAME:${target}>.pdb"
         VERBATIM)
 endfunction()
