@@ -20,7 +20,7 @@ add_link_options(-Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% "-Wl,-Xlink=-pdbsource
 # size, which no Windows debugger reads: the shipped binaries go without.
 # What the PDB describes stays as the linker wrote it; the header's time
 # stamp remains the linker's hash. (CMAKE_OBJCOPY is llvm-objcopy here.)
-function(kl_split_symbols target)
+function(kl_strip_debug_sections target)
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${target}>
         COMMENT "Debug sections of the runtime out of $<TARGET_FILE_NAME:${target}>; symbols in $<TARGET_FILE_BASE_NAME:${target}>.pdb"
