@@ -24,7 +24,8 @@
 #include <cstdint>
 #include <windows.h>
 
-// The names and types are the ones GCC's code expects of its runtime.
+// The names and types are the ones the compiler's code expects of its runtime
+// (GCC's and clang's alike for mingw targets).
 extern "C" {
 
 std::uintptr_t __stack_chk_guard;
