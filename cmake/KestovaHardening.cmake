@@ -1,12 +1,18 @@
 # Hardening of the Windows binaries, as a Windows product is expected to
-# carry it. binutils 2.40 already sets the first two for PE images; they are
-# named here so that no other linker default can drop them, and
+# carry it. lld sets the first two for PE images by default; they are named
+# here so that no other linker default can drop them, and
 # scripts/check-package.py checks them in the shipped executable.
 #   --dynamicbase      the loader may place the image anywhere (ASLR);
 #                      relocations are kept for it
 #   --nxcompat         data pages are never executable (DEP)
 #   --tsaware          executables only: no Terminal Server compatibility
 #                      shims (INI and registry redirection)
+#   --exclude-all-symbols
+#                      libraries only: a library exports what it declares (a
+#                      .def file, dllexport) and nothing else; without it the
+#                      linker exports every global symbol of a library that
+#                      declares none, the stack protector's runtime included,
+#                      and another module could bind to that library's guard
 #   -fstack-protector-strong
 #                      a guard value checked on return from functions with
 #                      arrays or addresses of locals; its runtime is our own
@@ -23,9 +29,10 @@ add_compile_options(-fstack-protector-strong)
 add_link_options(-Wl,--dynamicbase -Wl,--nxcompat)
 add_library(kl_stack_guard OBJECT ${PROJECT_SOURCE_DIR}/src/platform/win32/StackGuard.cpp)
 target_compile_options(kl_stack_guard PRIVATE -fno-stack-protector)
-target_link_libraries(kl_stack_guard INTERFACE advapi32)
 # Every executable and library made after this point gets the runtime (a
 # static library only passes its objects on, and would otherwise carry it).
 set(linked_binary "$<OR:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>,$<STREQUAL:$<TARGET_PROPERTY:TYPE>,MODULE_LIBRARY>>")
 link_libraries("$<${linked_binary}:kl_stack_guard>")
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -Wl,--tsaware")
+string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--exclude-all-symbols")
+string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--exclude-all-symbols")

@@ -6,7 +6,8 @@
 # certificate is named), the user's guide, release notes and licence, the
 # licences of the runtime linked into it, the component kit (sdk/), the
 # installer fragment (install/) and SHA256SUMS over those files; and
-# KestovaLink-<version>-win32-symbols.zip with the executable's symbols;
+# KestovaLink-<version>-win32-symbols.zip with the PDBs of the executable and
+# of the sample component, also in symbol-store layout;
 # and SHA256SUMS of the two zips beside them. Every text in the zip is
 # Windows text (scripts/windows_text.py). Both zips are the same bytes at
 # every packaging of the same build.
@@ -153,6 +154,13 @@ set(CPACK_KESTOVA_OUTPUT ${CMAKE_BINARY_DIR})
 set(CPACK_KESTOVA_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_KESTOVA_SCRIPTS ${PROJECT_SOURCE_DIR}/scripts)
 set(CPACK_KESTOVA_EPOCH ${KESTOVA_SOURCE_DATE_EPOCH})
-# What the symbols zip holds, in its bin/ folder.
-set(CPACK_KESTOVA_SYMBOL_FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/KestovaLink.exe.debug)
+# The binaries whose PDBs the symbols zip holds (scripts/stage-symbols.py),
+# read with Debian's python3-pefile: the system's interpreter.
+find_program(KESTOVA_PE_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(CPACK_KESTOVA_PE_PYTHON ${KESTOVA_PE_PYTHON})
+if(NOT CPACK_KESTOVA_PE_PYTHON)
+    set(CPACK_KESTOVA_PE_PYTHON ${Python3_EXECUTABLE})
+endif()
+set(CPACK_KESTOVA_SYMBOL_BINARIES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/KestovaLink.exe
+    ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/AppRun.dll)
 include(CPack)

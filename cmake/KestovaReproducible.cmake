@@ -91,19 +91,25 @@ endif()
 message(STATUS "Build time stamp: ${KESTOVA_SOURCE_DATE_EPOCH} (${epoch_origin})")
 
 if(WIN32 AND NOT MSVC)
-    # The linker would stamp the PE header and the export directory with the
-    # time of linking.
-    add_link_options(-Wl,--no-insert-timestamp)
-    # File names the compiler writes (__FILE__, debug information) are taken
-    # relative to the source tree, whichever folders it and the build are in.
-    # The build folder is named last so that it wins when it lies inside the
-    # source tree. Only the Windows builds: native debugging keeps full paths.
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
-                        -ffile-prefix-map=${PROJECT_BINARY_DIR}/=
-                        # the compiler's working folder (the build folder, without
-                        # the slash the maps above need), which the debug
-                        # information records
-                        -fdebug-prefix-map=${PROJECT_BINARY_DIR}=.)
+    # The linker stamps the PE header with a hash of the image's content
+    # instead of the time of linking (lld's /Brepro, as reproducible MSVC
+    # builds do): non-zero, so that symbol servers and crash reports can key
+    # on it, and the same for the same bytes. The PDB's GUID is a hash of its
+    # content as well (KestovaSymbols.cmake).
+    add_link_options(-Wl,-Xlink=-Brepro)
+    # No absolute folder reaches the compiler or the linker
+    # (scripts/relative-paths.sh, why there): sources under the source tree
+    # are named source-tree/..., a link in the build folder; the compiler
+    # writes them as src/... (__FILE__, debug information) and names its
+    # working folder ".".
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/source-tree SYMBOLIC)
+    foreach(lang IN ITEMS C CXX)
+        set(CMAKE_${lang}_COMPILER_LAUNCHER bash ${PROJECT_SOURCE_DIR}/scripts/relative-paths.sh
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_${lang}_COMPILER_LAUNCHER})
+        set(CMAKE_${lang}_LINKER_LAUNCHER bash ${PROJECT_SOURCE_DIR}/scripts/relative-paths.sh
+            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_${lang}_LINKER_LAUNCHER})
+    endforeach()
+    add_compile_options(-ffile-prefix-map=source-tree/= -fdebug-compilation-dir=. -fcoverage-compilation-dir=.)
 endif()
 
 if(NOT MSVC)

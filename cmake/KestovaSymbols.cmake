@@ -1,23 +1,28 @@
-# Symbols apart from the shipped executable. The Windows builds compile with
-# debug information; after linking, the product's debug sections and symbol
-# table go to NAME.exe.debug beside it, the executable is stripped and names
-# that file in a .gnu_debuglink section with its CRC-32, so that a debugger
-# or addr2line finds them and a wrong file is refused. The package target
-# ships the stripped executable and puts the .debug file into the symbols zip.
+# Symbols that Windows debuggers read. The Windows builds compile CodeView
+# debug information and lld writes it, for every executable and library, to
+# a PDB beside the binary (NAME.pdb); the binary's debug directory names the
+# PDB by its file name alone, with its GUID and age, as MSVC's
+# /PDBALTPATH:%_PDB% does, so that WinDbg, Visual Studio, a symbol server
+# and llvm-symbolizer find it in their symbol path and refuse another build's.
+# The GUID is a hash of the PDB's content, so a rebuild gives the same PDB.
+# Source files are named in the PDB under C:\KestovaLink\, standing for the
+# source tree of the release's commit (README: Reading a crash address).
+# The package target ships the executable and puts its PDB and AppRun's into
+# the symbols zip.
 if(NOT (WIN32 AND MINGW))
     return()
 endif()
-add_compile_options(-g)
+add_compile_options(-g -gcodeview)
+add_link_options(-Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% "-Wl,-Xlink=-pdbsourcepath:C:\\KestovaLink")
 
-function(kl_split_symbols target)
-    set(debug_file $<TARGET_FILE:${target}>.debug)
-    # objcopy stamps the PE header with the time it runs unless
-    # SOURCE_DATE_EPOCH says otherwise: 0, as the linker leaves it.
-    set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
+# lld copies into the image the DWARF sections that the prebuilt runtime
+# libraries carry (libstdc++, mingw-w64), about half of the executable's
+# size, which no Windows debugger reads: the shipped binaries go without.
+# What the PDB describes stays as the linker wrote it; the header's time
+# stamp remains the linker's hash. (CMAKE_OBJCOPY is llvm-objcopy here.)
+function(kl_strip_debug_sections target)
     add_custom_command(TARGET ${target} POST_BUILD
-        COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
-        COMMAND ${objcopy} --strip-all --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
-        WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
-        COMMENT "Symbols of ${target} apart: $<TARGET_FILE_NAME:${target}>.debug"
+        COMMAND ${CMAKE_OBJCOPY} --strip-debug $<TARGET_FILE:${target}>
+        COMMENT "Debug sections of the runtime out of $<TARGET_FILE_NAME:${target}>; symbols in $<TARGET_FILE_BASE_NAME:${target}>.pdb"
         VERBATIM)
 endfunction()

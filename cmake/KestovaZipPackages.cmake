@@ -20,9 +20,10 @@ function(kl_run)
 endfunction()
 
 file(REMOVE_RECURSE ${stage}/product ${stage}/symbols)
-file(MAKE_DIRECTORY ${stage}/product ${stage}/symbols/${stem}-symbols/bin)
+file(MAKE_DIRECTORY ${stage}/product)
 file(COPY ${staged}/ DESTINATION ${stage}/product/${stem})
-file(COPY ${CPACK_KESTOVA_SYMBOL_FILES} DESTINATION ${stage}/symbols/${stem}-symbols/bin)
+kl_run(${CPACK_KESTOVA_PE_PYTHON} ${CPACK_KESTOVA_SCRIPTS}/stage-symbols.py ${stage}/symbols/${stem}-symbols
+       ${CPACK_KESTOVA_SYMBOL_BINARIES})
 
 set(make_zip ${CPACK_KESTOVA_PYTHON} ${CPACK_KESTOVA_SCRIPTS}/make-zip.py)
 kl_run(${make_zip} ${output}/${stem}.zip ${stage}/product ${stem} ${CPACK_KESTOVA_EPOCH})

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Checks the release package that `cmake --build BUILD --target package`
 made in a 32-bit Windows build folder.
 
@@ -8,12 +8,15 @@ The package must be BUILD/KestovaLink-<version>-win32.zip with one folder of
 the same name holding exactly the executable (the very bytes of the build's
 bin/KestovaLink.exe, apart from its signature), the README, the three licence
 texts and SHA256SUMS, whose lines give every other file's correct SHA-256 in
-sha256sum's format. The executable carries no symbols or debug sections,
-names its debug file, whose CRC-32 must match the one in
-KestovaLink-<version>-win32-symbols.zip, has the project's version in its
-version block, keeps the hardening flags and the project's stack
-protector runtime, and is signed when the build names
-a signing certificate. Both zips have the fixed form that makes them
+sha256sum's format. The executable is a 32-bit GUI program with a
+non-zero header time stamp, carries no symbols or debug sections, names its
+PDB by file name with the GUID and age of the KestovaLink.pdb in
+KestovaLink-<version>-win32-symbols.zip (which holds AppRun.pdb the same way,
+each also in symbol-store layout), has the project's version in its version
+block, keeps the hardening flags and the project's stack protector runtime,
+imports nothing the loader would look for beside it (a library that is not a
+KnownDLL, or a function Windows forwards to one: scripts/known-dlls.txt),
+and is signed when the build names a signing certificate. Both zips have the fixed form that makes them
 byte-identical between packagings.
 The README must hold what support staff need when a start fails: the section
 "When something goes wrong" with its table of creation results.
@@ -24,17 +27,20 @@ exactly the program, its guide, notes and licences, with fixed component
 GUIDs and sources under its one variable; the release notes name the
 version; the licence carries the version block's copyright; SHA256SUMS
 beside the zips sums the two.
-Prints each fault found; exit status 1 when there is one.
+Prints each fault found; exit status 1 when there is one. PE files are read
+with pefile (Debian's python3-pefile, hence the system's interpreter).
 """
 import hashlib
 import re
 import struct
 import sys
 import zipfile
-import zlib
 from pathlib import Path
 from xml.etree import ElementTree
 
+import pefile
+
+import pe_symbols
 import user_guide
 import windows_text
 
@@ -60,6 +66,8 @@ LICENSE_PHRASES = {
 }
 IMAGE_FILE_MACHINE_I386 = 0x14C
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+# The PDBs of the symbols zip and the binaries (in the build folder) that name them.
+SYMBOL_FILES = {"KestovaLink.pdb": "bin/KestovaLink.exe", "AppRun.pdb": "bin/AppRun.dll"}
 
 
 def cache_value(build, name):
@@ -77,13 +85,12 @@ def package_version(build):
 
 
 def pe_header(data):
-    """(machine, time stamp, subsystem) of a PE image."""
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[:2] != b"MZ" or data[pe:pe + 4] != b"PE\0\0":
+    """(machine, time stamp, subsystem) of a PE image; None when it is not one."""
+    try:
+        pe = pefile.PE(data=data, fast_load=True)
+    except pefile.PEFormatError:
         return None
-    machine, _, stamp = struct.unpack_from("<HHI", data, pe + 4)
-    subsystem = struct.unpack_from("<H", data, pe + 24 + 68)[0]
-    return machine, stamp, subsystem
+    return pe.FILE_HEADER.Machine, pe.FILE_HEADER.TimeDateStamp, pe.OPTIONAL_HEADER.Subsystem
 
 
 def check(build):
@@ -135,9 +142,6 @@ def check(build):
     if exe is not None:
         if unsigned_image(exe) != padded_image((build / "bin" / "KestovaLink.exe").read_bytes()):
             faults.append("bin/KestovaLink.exe: not the build's executable")
-        header = pe_header(exe)
-        if header != (IMAGE_FILE_MACHINE_I386, 0, IMAGE_SUBSYSTEM_WINDOWS_GUI):
-            faults.append(f"bin/KestovaLink.exe: not a 32-bit GUI program without link time: {header}")
     for name, phrases in LICENSE_PHRASES.items():
         text = contents.get(name, b"").decode("utf-8", "replace")
         faults += [f"{name}: lacks {phrase!r}" for phrase in phrases if name in contents and phrase not in text]
@@ -156,43 +160,53 @@ def check(build):
     faults += check_zip_form(path)
     symbols = build / f"{stem}-symbols.zip"
     faults += check_zip_form(symbols) if symbols.is_file() else [f"{symbols}: no such package"]
-    if exe is not None:
+    if exe is not None and pe_header(exe) is None:
+        faults.append("bin/KestovaLink.exe: not a PE image")
+    elif exe is not None:
+        faults += check_header(exe)
         faults += check_signature(exe, bool(cache_value(build, "KESTOVA_SIGN_CERT")))
         faults += check_stripped(exe)
-        faults += check_debuglink(exe, symbols, f"{stem}-symbols/bin/")
+        binaries = {name: (build / binary).read_bytes() for name, binary in SYMBOL_FILES.items()
+                    if (build / binary).is_file()}
+        binaries["KestovaLink.pdb"] = exe
+        faults += check_symbols(symbols, f"{stem}-symbols/", binaries)
         faults += check_file_version(exe, version)
         faults += check_hardening(exe)
+        faults += check_imports(exe)
     return faults
 
 
 # The release's form: signature, symbols, version, hardening, fixed zips.
+# PE images are read with pefile; offsets of header fields come from it too.
 
-IMAGE_DIRECTORY_ENTRY_IMPORT = 1
 IMAGE_DIRECTORY_ENTRY_SECURITY = 4
 WIN_CERT_REVISION_2_0 = 0x0200
 WIN_CERT_TYPE_PKCS_SIGNED_DATA = 0x0002
 IMAGE_DLLCHARACTERISTICS = {"DYNAMIC_BASE": 0x0040, "NX_COMPAT": 0x0100,
                             "TERMINAL_SERVER_AWARE": 0x8000}
+KNOWN_DLLS_TABLE = Path(__file__).resolve().parent / "known-dlls.txt"
 
 
-def optional_header(data):
-    """(offset of the optional header, offset of its data directories), for a PE32 image."""
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    optional = pe + 24
-    return optional, optional + 96
+def header_offsets(data):
+    """File offsets of the optional header's CheckSum and DllCharacteristics
+    and of the certificate table's data directory entry."""
+    header = pefile.PE(data=data, fast_load=True).OPTIONAL_HEADER
+    return {"CheckSum": header.get_field_absolute_offset("CheckSum"),
+            "DllCharacteristics": header.get_field_absolute_offset("DllCharacteristics"),
+            "Security": header.DATA_DIRECTORY[IMAGE_DIRECTORY_ENTRY_SECURITY].get_file_offset()}
 
 
 def security_directory(data):
     """(file offset, size) of the attribute certificate table; (0, 0) when unsigned."""
-    _, directories = optional_header(data)
-    return struct.unpack_from("<II", data, directories + 8 * IMAGE_DIRECTORY_ENTRY_SECURITY)
+    entry = pefile.PE(data=data, fast_load=True).OPTIONAL_HEADER.DATA_DIRECTORY[IMAGE_DIRECTORY_ENTRY_SECURITY]
+    return entry.VirtualAddress, entry.Size
 
 
 def padded_image(data):
     """The image as signing leaves its signed part: checksum cleared, padded to 8 bytes."""
-    optional, _ = optional_header(data)
+    checksum = header_offsets(data)["CheckSum"]
     image = bytearray(data) + bytes(-len(data) % 8)
-    image[optional + 64:optional + 68] = bytes(4)
+    image[checksum:checksum + 4] = bytes(4)
     return bytes(image)
 
 
@@ -201,11 +215,10 @@ def unsigned_image(data):
     offset, size = security_directory(data)
     if not size:
         return padded_image(data)
-    optional, directories = optional_header(data)
+    offsets = header_offsets(data)
     image = bytearray(data[:offset])
-    image[optional + 64:optional + 68] = bytes(4)
-    entry = directories + 8 * IMAGE_DIRECTORY_ENTRY_SECURITY
-    image[entry:entry + 8] = bytes(8)
+    image[offsets["CheckSum"]:offsets["CheckSum"] + 4] = bytes(4)
+    image[offsets["Security"]:offsets["Security"] + 8] = bytes(8)
     return bytes(image)
 
 
@@ -216,6 +229,7 @@ def check_signature(exe, expected):
         return ["bin/KestovaLink.exe: not signed, though the build names a certificate"] if expected else []
     if offset + size != len(exe) or size < 8:
         return [f"bin/KestovaLink.exe: the certificate table ({offset}, {size}) is not the file's end"]
+    # WIN_CERTIFICATE: dwLength, wRevision, wCertificateType (pefile leaves it unread).
     length, revision, kind = struct.unpack_from("<IHH", exe, offset)
     if (revision, kind) != (WIN_CERT_REVISION_2_0, WIN_CERT_TYPE_PKCS_SIGNED_DATA) or length > size:
         return [f"bin/KestovaLink.exe: the certificate table holds no Authenticode signature "
@@ -223,131 +237,111 @@ def check_signature(exe, expected):
     return []
 
 
-def sections(image):
-    """{name: (file offset, size on file)} of the image's sections; names longer
-    than eight bytes ("/4") are read from the string table after the symbols."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    count, = struct.unpack_from("<H", image, pe + 6)
-    symbols, symbol_count = struct.unpack_from("<II", image, pe + 12)
-    optional_size, = struct.unpack_from("<H", image, pe + 20)
-    strings = symbols + 18 * symbol_count
-    table = pe + 24 + optional_size
-    found = {}
-    for index in range(count):
-        name = image[table + 40 * index:table + 40 * index + 8].rstrip(b"\0").decode("latin-1")
-        if name.startswith("/") and name[1:].isdigit() and symbols:
+def check_header(exe):
+    """A 32-bit GUI program whose header carries a time stamp: the linker's
+    hash of the content, which symbol servers and crash reports key on."""
+    header = pe_header(exe)
+    if header is None or header[0::2] != (IMAGE_FILE_MACHINE_I386, IMAGE_SUBSYSTEM_WINDOWS_GUI):
+        return [f"bin/KestovaLink.exe: not a 32-bit GUI program: {header}"]
+    if header[1] == 0:
+        return ["bin/KestovaLink.exe: the header's time stamp is 0 (symbol servers and crash reports key on it)"]
+    return []
+
+
+def section_names(image):
+    """The names of the image's sections; names longer than eight bytes
+    ("/4") are read from the string table after the COFF symbols."""
+    pe = pefile.PE(data=image, fast_load=True)
+    strings = pe.FILE_HEADER.PointerToSymbolTable + 18 * pe.FILE_HEADER.NumberOfSymbols
+    names = []
+    for section in pe.sections:
+        name = section.Name.rstrip(b"\0").decode("latin-1")
+        if name.startswith("/") and name[1:].isdigit() and pe.FILE_HEADER.PointerToSymbolTable:
             start = strings + int(name[1:])
             name = image[start:image.find(b"\0", start)].decode("latin-1")
-        size, offset = struct.unpack_from("<II", image, table + 40 * index + 16)
-        found[name] = (offset, size)
-    return found
+        names.append(name)
+    return names
 
 
 def check_stripped(exe):
-    """No COFF symbols and no debug sections in the shipped executable (a string
-    table for long section names such as .gnu_debuglink stays)."""
-    pe = struct.unpack_from("<I", exe, 0x3C)[0]
-    _, count = struct.unpack_from("<II", exe, pe + 12)
+    """No COFF symbols and no DWARF sections in the shipped executable: its
+    symbols are in the PDB."""
+    count = pefile.PE(data=exe, fast_load=True).FILE_HEADER.NumberOfSymbols
     faults = [f"bin/KestovaLink.exe: carries {count} COFF symbols"] if count else []
-    names = [name for name in sections(exe) if name.startswith((".debug", ".zdebug", "/"))]
+    names = [name for name in section_names(exe) if name.startswith((".debug", ".zdebug", "/"))]
     return faults + [f"bin/KestovaLink.exe: carries the section {name}" for name in names]
 
 
-def check_debuglink(exe, symbols, folder):
-    """.gnu_debuglink names the debug file that the symbols zip holds, with its CRC-32."""
-    where = sections(exe).get(".gnu_debuglink")
-    if where is None:
-        return ["bin/KestovaLink.exe: no .gnu_debuglink section"]
-    offset, size = where
-    link = exe[offset:offset + size]
-    name = link.split(b"\0", 1)[0].decode("latin-1")
-    crc_at = (len(name) + 1 + 3) // 4 * 4
-    if crc_at + 4 > len(link):
-        return ["bin/KestovaLink.exe: .gnu_debuglink too short for its CRC"]
-    crc, = struct.unpack_from("<I", link, crc_at)
+def check_symbols(symbols, folder, binaries):
+    """The symbols zip holds, for each binary ({PDB name: image}), the PDB
+    that its CodeView record names by file name alone, with the same GUID
+    and age, both in the folder and in symbol-store layout under symstore/
+    (NAME.pdb/<GUID><age>/NAME.pdb), and nothing else."""
     if not symbols.is_file():
         return []
     with zipfile.ZipFile(symbols) as package:
-        files = [entry.filename for entry in package.infolist() if not entry.is_dir()]
-        if files != [folder + name]:
-            return [f"{symbols.name}: holds {files}, not just {folder + name}"]
-        debug = package.read(folder + name)
+        files = {entry.filename: package.read(entry) for entry in package.infolist() if not entry.is_dir()}
     faults = []
-    if zlib.crc32(debug) != crc:
-        faults.append(f"{symbols.name}: {name} has CRC-32 {zlib.crc32(debug):08x}, "
-                      f"the executable's debug link says {crc:08x}")
-    if not {".debug_info", ".debug_line"} <= set(sections(debug)):
-        faults.append(f"{symbols.name}: {name} lacks .debug_info or .debug_line")
+    expected = set()
+    for name, image in sorted(binaries.items()):
+        binary = SYMBOL_FILES[name]
+        record = pe_symbols.codeview(image)
+        if record is None:
+            faults.append(f"{binary}: no CodeView record names its PDB")
+            continue
+        named, guid, age = record
+        if named != name:
+            faults.append(f"{binary}: its CodeView record names {named!r}, not {name!r} alone")
+        stored = f"{folder}symstore/{name}/{pe_symbols.store_key(guid, age)}/{name}"
+        expected |= {folder + name, stored}
+        if folder + name not in files:
+            faults.append(f"{symbols.name}: {name} missing")
+            continue
+        try:
+            identity = pe_symbols.pdb_identity(files[folder + name])
+        except (ValueError, struct.error) as error:
+            faults.append(f"{symbols.name}: {name} is no PDB: {error}")
+            continue
+        if identity != (guid, age):
+            faults.append(f"{symbols.name}: {name} is GUID {identity[0]} age {identity[1]}, "
+                          f"{binary} names GUID {guid} age {age}")
+        if files.get(stored) != files[folder + name]:
+            faults.append(f"{symbols.name}: {stored} is not a copy of {name}")
+    faults += [f"{symbols.name}: holds {name}, which no binary names" for name in sorted(set(files) - expected)]
     return faults
-
-
-VS_FIXEDFILEINFO_SIGNATURE = struct.pack("<I", 0xFEEF04BD)
-
-
-def version_string(block, key):
-    """The value of a String entry (wLength, wValueLength, wType, key, value) of a version block."""
-    name = (key + "\0").encode("utf-16-le")
-    at = block.find(name)
-    if at < 6 or (at - 6) % 4:
-        return None
-    length, value_units, _ = struct.unpack_from("<HHH", block, at - 6)
-    start = (at + len(name) + 3) // 4 * 4
-    return block[start:start + 2 * value_units].decode("utf-16-le").rstrip("\0")
 
 
 def check_file_version(exe, version):
     """The version block's FILEVERSION numbers and FileVersion text are the project's version."""
-    offset, size = sections(exe).get(".rsrc", (0, 0))
-    resources = exe[offset:offset + size]
-    fixed = resources.find(VS_FIXEDFILEINFO_SIGNATURE)
-    if fixed < 0:
+    pe = pefile.PE(data=exe, fast_load=True)
+    pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
+    if not getattr(pe, "VS_FIXEDFILEINFO", None):
         return ["bin/KestovaLink.exe: no version block"]
+    fixed = pe.VS_FIXEDFILEINFO[0]
     parts = version.split(".")
     numbers = [int(part) for part in parts] + [0] * (4 - len(parts))
-    ms, ls = struct.unpack_from("<II", resources, fixed + 8)
-    found = [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
+    found = [fixed.FileVersionMS >> 16, fixed.FileVersionMS & 0xFFFF,
+             fixed.FileVersionLS >> 16, fixed.FileVersionLS & 0xFFFF]
     faults = []
     if found != numbers:
         faults.append(f"bin/KestovaLink.exe: FILEVERSION {found}, the project's version is {version}")
-    text = version_string(resources[fixed:], "FileVersion")
+    texts = [table.entries.get(b"FileVersion")
+             for info in getattr(pe, "FileInfo", []) for block in info
+             for table in getattr(block, "StringTable", [])]
+    text = next((value.decode("utf-8", "replace") for value in texts if value is not None), None)
     if text != version:
         faults.append(f"bin/KestovaLink.exe: FileVersion {text!r}, the project's version is {version}")
     return faults
 
 
 def imports(image):
-    """{library (upper case): set of function names} of a PE32 image's import table."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    count, = struct.unpack_from("<H", image, pe + 6)
-    optional_size, = struct.unpack_from("<H", image, pe + 20)
-    table = pe + 24 + optional_size
-    spans = [struct.unpack_from("<IIII", image, table + 40 * index + 8) for index in range(count)]
-
-    def at(rva):
-        for virtual_size, address, raw_size, raw in spans:
-            if address <= rva < address + max(virtual_size, raw_size):
-                return raw + rva - address
-        raise ValueError(f"RVA {rva:#x} lies in no section")
-
-    def text(rva):
-        start = at(rva)
-        return image[start:image.index(b"\0", start)].decode("latin-1")
-
-    _, directories = optional_header(image)
-    rva, size = struct.unpack_from("<II", image, directories + 8 * IMAGE_DIRECTORY_ENTRY_IMPORT)
+    """{library (lower case): set of function names} of the image's import table."""
+    pe = pefile.PE(data=image, fast_load=True)
+    pe.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
     found = {}
-    descriptor = at(rva) if size else None
-    while descriptor is not None:
-        lookup, _, _, name, thunks = struct.unpack_from("<IIIII", image, descriptor)
-        if not name:
-            break
-        functions = found.setdefault(text(name).upper(), set())
-        entry = at(lookup or thunks)
-        while (value := struct.unpack_from("<I", image, entry)[0]) != 0:
-            if not value & 0x80000000:
-                functions.add(text(value + 2))
-            entry += 4
-        descriptor += 20
+    for library in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
+        functions = found.setdefault(library.dll.decode("latin-1").lower(), set())
+        functions |= {entry.name.decode("latin-1") for entry in library.imports if entry.name}
     return found
 
 
@@ -356,17 +350,45 @@ def check_hardening(exe):
     the project's own stack protector runtime: the compiler's libssp seeds its
     guard through the RSA provider (CryptAcquireContextA), which every start
     would then load."""
-    optional, _ = optional_header(exe)
-    flags, = struct.unpack_from("<H", exe, optional + 70)
+    flags = pefile.PE(data=exe, fast_load=True).OPTIONAL_HEADER.DllCharacteristics
     faults = [f"bin/KestovaLink.exe: {name} is not set" for name, bit in IMAGE_DLLCHARACTERISTICS.items()
               if not flags & bit]
-    try:
-        provider = imports(exe).get("ADVAPI32.DLL", set()) & {"CryptAcquireContextA", "CryptGenRandom"}
-    except (ValueError, struct.error) as error:
-        return faults + [f"bin/KestovaLink.exe: import table unreadable: {error}"]
+    provider = imports(exe).get("advapi32.dll", set()) & {"CryptAcquireContextA", "CryptGenRandom"}
     if provider:
         faults.append(f"bin/KestovaLink.exe: imports {', '.join(sorted(provider))}: the compiler's stack "
                       "protector runtime (libssp) is linked in place of the project's")
+    return faults
+
+
+def known_dlls(table=KNOWN_DLLS_TABLE):
+    """(KnownDLLs, {(library, function): target library}) from the table."""
+    known, forwarded = set(), {}
+    for line in table.read_text(encoding="utf-8").splitlines():
+        words = line.split()
+        if words[:1] == ["known"] and len(words) == 2:
+            known.add(words[1].lower())
+        elif words[:1] == ["forward"] and len(words) == 4:
+            forwarded[(words[1].lower(), words[2])] = words[3].lower()
+        elif words and not line.startswith("#"):
+            raise ValueError(f"{table.name}: cannot read {line!r}")
+    return known, forwarded
+
+
+def check_imports(exe, table=KNOWN_DLLS_TABLE):
+    """No import that makes the loader look for a library beside the
+    executable: every imported library a KnownDLL, and no function that
+    Windows forwards from one to a library that is not (scripts/known-dlls.txt)."""
+    known, forwarded = known_dlls(table)
+    faults = []
+    for library, functions in sorted(imports(exe).items()):
+        if library not in known:
+            faults.append(f"bin/KestovaLink.exe: imports {library}, which is not a KnownDLL: "
+                          "the loader looks for it beside the executable first")
+        for function in sorted(functions):
+            target = forwarded.get((library, function))
+            if target is not None and target not in known:
+                faults.append(f"bin/KestovaLink.exe: imports {library}!{function}, which Windows forwards to "
+                              f"{target}, not a KnownDLL: the loader looks for it beside the executable first")
     return faults
 
 

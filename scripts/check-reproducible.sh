@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two clean builds of the commit checked out must give byte-identical
-# KestovaLink.exe and AppRun.dll, and for win32 byte-identical release zips
+# KestovaLink.exe and AppRun.dll with their PDBs, and for win32 byte-identical release zips
 # (the product, its executable signed with one throwaway test key, and the
 # symbols).
 #   check-reproducible.sh [PRESET...]      (default: win32)
@@ -62,7 +62,7 @@ for preset in "${presets[@]}"; do
     echo "--- $preset: second build, from an archive of the commit"
     (umask 077; TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 build "$second_source" "$work/second-build-$preset" "$preset")
     grep -h "Build time stamp" "$work/second-build-$preset.log" || true
-    files=(bin/KestovaLink.exe bin/AppRun.dll)
+    files=(bin/KestovaLink.exe bin/KestovaLink.pdb bin/AppRun.dll bin/AppRun.pdb)
     [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip) SHA256SUMS)
     for file in "${files[@]}"; do
         one=$work/b1-$preset/$file two=$work/second-build-$preset/$file

@@ -78,4 +78,4 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     sys.exit(z.read(sys.argv[2]) != open(sys.argv[3], "rb").read())' \
     "$(echo "$copy"/KestovaLink-*-win32.zip)" "$(basename "$(dirname "$(dirname "$exe")")")/bin/KestovaLink.exe" "$exe" ||
     fail "the zip does not hold the timestamped executable"
-python3 "$source/scripts/check-package.py" "$copy"
+/usr/bin/python3 "$source/scripts/check-package.py" "$copy"

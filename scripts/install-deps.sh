@@ -14,7 +14,7 @@ packages=(
     locales fonts-ipafont-gothic
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     liblog4cxx-dev
-    clang libclang-rt-14-dev llvm
+    clang libclang-rt-14-dev llvm lld
     python3 python3-pefile valgrind hyperfine
     osslsigncode openssl wixl msitools
 )

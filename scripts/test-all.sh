@@ -76,7 +76,7 @@ certificates=$(mktemp -d "${TMPDIR:-/tmp}/kestova-certificate.XXXXXX")
 bash scripts/make-test-certificate.sh "$certificates" >/dev/null
 if ! cmake build/win32 -DKESTOVA_SIGN_CERT="$certificates/test-signing.crt" \
         -DKESTOVA_SIGN_KEY="$certificates/test-signing.key" >/dev/null ||
-    ! cmake --build --preset win32 --target package || ! python3 scripts/check-package.py build/win32 ||
+    ! cmake --build --preset win32 --target package || ! /usr/bin/python3 scripts/check-package.py build/win32 ||
     ! bash scripts/check-signed-package.sh build/win32 "$certificates/test-signing.crt"; then
     failed+=("win32 package")
 fi

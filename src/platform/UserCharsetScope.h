@@ -16,8 +16,9 @@ public:
     UserCharsetScope& operator=(const UserCharsetScope&) = delete;
 
 private:
-    void* previous_ = nullptr;
-    void* user_ = nullptr;
+    // The POSIX half's locale handles; the Windows half has nothing to keep.
+    [[maybe_unused]] void* previous_ = nullptr;
+    [[maybe_unused]] void* user_ = nullptr;
 };
 
 } // namespace platform

@@ -3,6 +3,8 @@
 // local array ends the process, before the function returns into what was
 // written, with the status Windows' own checks give.
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <windows.h>
 
@@ -13,12 +15,13 @@ namespace {
 
 constexpr std::uint32_t kStackBufferOverrun = 0xC0000409;
 
-e2e::LaunchResult StartProbe(std::vector<std::string> arguments)
+e2e::LaunchResult StartProbe(std::vector<std::string> arguments,
+                             const std::filesystem::path& folder = testsupport::ProgramFolder())
 {
     e2e::LaunchRequest request;
-    request.program = testsupport::ProgramFolder() / "stack_guard_probe.exe";
+    request.program = folder / "stack_guard_probe.exe";
     request.arguments = std::move(arguments);
-    request.workingFolder = testsupport::ProgramFolder();
+    request.workingFolder = folder;
     request.captureError = true;
     return e2e::Launch(request);
 }
@@ -78,18 +81,53 @@ TEST(StackGuard, AWritePastALocalArrayEndsTheProcessBeforeItReturns)
     }
 }
 
-// The linker exports every global symbol of a library that names no exports
-// of its own, as the entryless test component does; the runtime's symbols
-// stay out, so no other module can bind to this library's guard.
-TEST(StackGuard, ALibraryWithoutAnExportListKeepsTheRuntimeToItself)
+// A linker left to its default exports every global symbol of a library that
+// declares no exports, as the entryless test component does not, the stack
+// protector's runtime among them; the Windows builds tell it to export only
+// what a library declares, so no other module can bind to this library's
+// guard.
+TEST(StackGuard, ALibraryWithoutAnExportListExportsNothingOfTheRuntime)
 {
     const std::filesystem::path library = testsupport::ProgramFolder() / "faults" / "no-entry" / "AppRun.dll";
     HMODULE module = LoadLibraryW(library.wstring().c_str());
     ASSERT_NE(module, nullptr) << library;
-    EXPECT_NE(GetProcAddress(module, "KestovaNotAComponent"), nullptr) << "the library exports nothing at all";
-    for (const char* name : {"__stack_chk_guard", "__stack_chk_fail"})
+    for (const char* name : {"__stack_chk_guard", "__stack_chk_fail", "KestovaNotAComponent"})
         EXPECT_EQ(GetProcAddress(module, name), nullptr) << name;
     FreeLibrary(module);
+}
+
+// advapi32 forwards RtlGenRandom to cryptbase.dll, which is not a KnownDLL,
+// so a forwarded import would load a copy planted beside the program. The
+// runtime loads cryptbase.dll from the system folder alone: a planted one
+// (in the program's folder, which is also the current folder here) never
+// seeds the guard. Wine has no cryptbase.dll of its own, so there the guard
+// comes from the mix.
+TEST(StackGuard, ARandomSourcePlantedBesideTheProgramIsNotLoaded)
+{
+    const std::filesystem::path folder = testsupport::ProgramFolder() / "planted";
+    // What a guard seeded by the planted library would be.
+    HMODULE planted = LoadLibraryW((folder / "cryptbase.dll").wstring().c_str());
+    ASSERT_NE(planted, nullptr);
+    using GenerateRandom = BOOLEAN(WINAPI*)(PVOID, ULONG);
+    auto generate = reinterpret_cast<GenerateRandom>(
+        reinterpret_cast<void*>(GetProcAddress(planted, "SystemFunction036")));
+    ASSERT_NE(generate, nullptr);
+    std::uintptr_t plantedValue = 0;
+    ASSERT_TRUE(generate(&plantedValue, sizeof plantedValue));
+    FreeLibrary(planted);
+    char plantedGuard[32];
+    std::snprintf(plantedGuard, sizeof plantedGuard, "%llx", static_cast<unsigned long long>(plantedValue));
+
+    // CopyFileW: the mingw runtime's copy_file refuses to replace the copy of
+    // an earlier run.
+    ASSERT_TRUE(CopyFileW((testsupport::ProgramFolder() / "stack_guard_probe.exe").wstring().c_str(),
+                          (folder / "stack_guard_probe.exe").wstring().c_str(), FALSE));
+    const e2e::LaunchResult result = StartProbe({}, folder);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 0u);
+    const std::string guard = ValueOf(result.standardError, "guard");
+    ASSERT_FALSE(guard.empty()) << result.standardError;
+    EXPECT_NE(guard, plantedGuard) << "the planted cryptbase.dll seeded the guard";
 }
 
 } // namespace

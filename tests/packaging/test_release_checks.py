@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""The release's own checks held against the built executable and files
+"""The release's own checks held against the built executable and copies
 made to fail them: the zip writer's fixed form and refusals, and
-check-package's signature, stripping, debug link, version and hardening
-checks; and its checks of what ships beside the program (Windows text, the
-component kit, the installer fragment, release notes, licence, the zips'
-SHA256SUMS), held against the texts this build packages and a broken copy
-of each.
+check-package's header, signature, stripping, symbols, version, hardening
+and import checks; and its checks of what ships beside the program (Windows
+text, the component kit, the installer fragment, release notes, licence, the
+zips' SHA256SUMS), held against the texts this build packages and a broken
+copy of each.
 
 Usage: test_release_checks.py EXE SOURCE_DIR PROJECT_VERSION
+(EXE's PDB, AppRun.dll and its PDB lie beside it, as the build leaves them.)
 """
 import hashlib
 import importlib.util
@@ -20,9 +21,13 @@ import unittest
 import zipfile
 from pathlib import Path
 
+import pefile
+
 EXE, SOURCE, VERSION = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
 MAKE_ZIP = SOURCE / "scripts" / "make-zip.py"
+STAGE_SYMBOLS = SOURCE / "scripts" / "stage-symbols.py"
 STEM = "KestovaLink-test-win32-symbols"
+COMPONENT = EXE.parent / "AppRun.dll"
 
 
 def load_check_package():
@@ -101,73 +106,152 @@ class ZipForm(unittest.TestCase):
             self.assertIn("plain.zip: entries of different times", faults)
 
 
+def with_import(image, library, function):
+    """A copy of the image whose import table names library!function in place
+    of a library and a function it imports whose names are at least as long."""
+    pe = pefile.PE(data=image)
+    copy = bytearray(image)
+    for descriptor in pe.DIRECTORY_ENTRY_IMPORT:
+        entries = [entry for entry in descriptor.imports if entry.name and len(entry.name) >= len(function)]
+        if len(descriptor.dll) >= len(library) and entries:
+            for offset, old, new in [(pe.get_offset_from_rva(descriptor.struct.Name), descriptor.dll, library),
+                                     (entries[0].name_offset, entries[0].name, function)]:
+                copy[offset:offset + len(old)] = new.encode().ljust(len(old), b"\0")
+            return bytes(copy)
+    raise AssertionError(f"no import to turn into {library}!{function}")
+
+
+def with_header(image, structure, field, value):
+    """A copy of the image with one header field set (FILE_HEADER, OPTIONAL_HEADER)."""
+    pe = pefile.PE(data=image, fast_load=True)
+    setattr(getattr(pe, structure), field, value)
+    return bytes(pe.write())
+
+
+def with_section_name(image, index, name):
+    """A copy of the image whose section number index is named name (eight bytes at most)."""
+    pe = pefile.PE(data=image, fast_load=True)
+    pe.sections[index].Name = name.encode()
+    return bytes(pe.write())
+
+
 class ShippedExecutable(unittest.TestCase):
     exe = EXE.read_bytes()
-    debug = Path(str(EXE) + ".debug").read_bytes()
 
-    def symbols_zip(self, scratch, debug):
-        (scratch / STEM / "bin").mkdir(parents=True)
-        (scratch / STEM / "bin" / "KestovaLink.exe.debug").write_bytes(debug)
+    def symbols_zip(self, scratch, replace=None, drop=None):
+        """The symbols zip of the built executable and component, laid out by
+        the package's own step; replace={name: bytes} swaps a file's content
+        and drop a file out before zipping."""
+        folder = scratch / STEM
+        staged = subprocess.run([sys.executable, str(STAGE_SYMBOLS), str(folder), str(EXE), str(COMPONENT)],
+                                capture_output=True, text=True)
+        self.assertEqual(staged.returncode, 0, staged.stderr)
+        for name, content in (replace or {}).items():
+            (folder / name).write_bytes(content)
+        if drop:
+            next(folder.glob(drop)).unlink()
         self.assertEqual(make_zip(scratch / "symbols.zip", scratch, STEM).returncode, 0)
         return scratch / "symbols.zip"
 
+    def binaries(self, exe=None):
+        return {"KestovaLink.pdb": exe or self.exe, "AppRun.pdb": COMPONENT.read_bytes()}
+
     def test_the_built_executable_passes(self):
+        self.assertEqual(check.check_header(self.exe), [])
         self.assertEqual(check.check_stripped(self.exe), [])
         self.assertEqual(check.check_hardening(self.exe), [])
+        self.assertEqual(check.check_imports(self.exe), [])
         self.assertEqual(check.check_file_version(self.exe, VERSION), [])
         self.assertEqual(check.check_signature(self.exe, False), [])
 
+    def test_a_header_without_time_stamp_or_of_another_kind_is_reported(self):
+        cases = [
+            ("FILE_HEADER", "TimeDateStamp", 0, "the header's time stamp is 0"),
+            ("FILE_HEADER", "Machine", 0x8664, "not a 32-bit GUI program"),
+            ("OPTIONAL_HEADER", "Subsystem", 3, "not a 32-bit GUI program"),
+        ]
+        for structure, field, value, fault in cases:
+            with self.subTest(field):
+                faults = check.check_header(with_header(self.exe, structure, field, value))
+                self.assertEqual(len(faults), 1, faults)
+                self.assertIn(fault, faults[0])
+
     def test_symbols_left_in_are_reported(self):
-        faults = check.check_stripped(self.debug)
-        self.assertTrue(any("COFF symbols" in fault for fault in faults), faults)
-        self.assertIn("bin/KestovaLink.exe: carries the section .debug_info", faults)
+        debug = with_section_name(with_header(self.exe, "FILE_HEADER", "NumberOfSymbols", 5), 1, ".debug_a")
+        self.assertEqual(check.check_stripped(debug),
+                         ["bin/KestovaLink.exe: carries 5 COFF symbols",
+                          "bin/KestovaLink.exe: carries the section .debug_a"])
 
     def test_another_version_is_reported(self):
         faults = check.check_file_version(self.exe, "24.0.2.100")
         self.assertEqual(len(faults), 2, faults)  # the numbers and the text
 
     def test_a_hardening_flag_dropped_or_the_compilers_guard_runtime_is_reported(self):
-        optional, _ = check.optional_header(self.exe)
-        no_aslr = bytearray(self.exe)
-        struct.pack_into("<H", no_aslr, optional + 70,
-                         struct.unpack_from("<H", self.exe, optional + 70)[0] & ~0x0040)
-        # libssp's mark: the guard seeded through the RSA provider.
-        libssp = self.exe.replace(b"SystemFunction036\0", b"CryptGenRandom\0\0\0\0")
+        flags = pefile.PE(data=self.exe, fast_load=True).OPTIONAL_HEADER.DllCharacteristics
         cases = [
-            (bytes(no_aslr), ["bin/KestovaLink.exe: DYNAMIC_BASE is not set"]),
-            (libssp, ["bin/KestovaLink.exe: imports CryptGenRandom: the compiler's stack protector runtime "
-                      "(libssp) is linked in place of the project's"]),
+            (with_header(self.exe, "OPTIONAL_HEADER", "DllCharacteristics", flags & ~0x0040),
+             ["bin/KestovaLink.exe: DYNAMIC_BASE is not set"]),
+            # libssp's mark: the guard seeded through the RSA provider.
+            (with_import(self.exe, "ADVAPI32.dll", "CryptGenRandom"),
+             ["bin/KestovaLink.exe: imports CryptGenRandom: the compiler's stack protector runtime "
+              "(libssp) is linked in place of the project's"]),
         ]
         for image, faults in cases:
             with self.subTest(faults[0]):
                 self.assertEqual(check.check_hardening(image), faults)
+
+    def test_an_import_the_loader_looks_for_beside_the_executable_is_reported(self):
+        cases = [
+            # Forwarded on Windows 7 and later to CRYPTBASE.dll, not a KnownDLL.
+            ("ADVAPI32.dll", "SystemFunction036",
+             ["bin/KestovaLink.exe: imports advapi32.dll!SystemFunction036, which Windows forwards to "
+              "cryptbase.dll, not a KnownDLL: the loader looks for it beside the executable first"]),
+            ("VERSION.dll", "GetFileVersionInfoW",
+             ["bin/KestovaLink.exe: imports version.dll, which is not a KnownDLL: the loader looks for it "
+              "beside the executable first"]),
+            # Just past the boundary: a KnownDLL's own function.
+            ("ADVAPI32.dll", "RegOpenKeyExW", []),
+        ]
+        for library, function, faults in cases:
+            with self.subTest(f"{library}!{function}"):
+                self.assertEqual(check.check_imports(with_import(self.exe, library, function)), faults)
 
     def test_missing_signature_is_reported_when_one_is_expected(self):
         self.assertEqual(check.check_signature(self.exe, True),
                          ["bin/KestovaLink.exe: not signed, though the build names a certificate"])
 
     def test_a_signature_block_is_found_and_set_aside_for_the_comparison(self):
-        optional, directories = check.optional_header(self.exe)
+        offsets = check.header_offsets(self.exe)
         signed = bytearray(check.padded_image(self.exe))
         certificate = struct.pack("<IHH", 16, 0x0200, 0x0002) + bytes(8)
-        struct.pack_into("<II", signed, directories + 32, len(signed), len(certificate))
-        struct.pack_into("<I", signed, optional + 64, 0x12345)  # the checksum signing writes
+        struct.pack_into("<II", signed, offsets["Security"], len(signed), len(certificate))
+        struct.pack_into("<I", signed, offsets["CheckSum"], 0x12345)  # the checksum signing writes
         signed = bytes(signed) + certificate
         self.assertEqual(check.check_signature(signed, True), [])
         self.assertEqual(check.unsigned_image(signed), check.padded_image(self.exe))
         wrong_kind = signed[:-12] + struct.pack("<HH", 0x0100, 0x0001) + bytes(8)
         self.assertEqual(len(check.check_signature(wrong_kind, True)), 1)
 
-    def test_the_debug_link_matches_its_symbols_and_not_a_changed_copy(self):
-        folder = f"{STEM}/bin/"
-        with tempfile.TemporaryDirectory() as scratch:
-            self.assertEqual(check.check_debuglink(self.exe, self.symbols_zip(Path(scratch), self.debug), folder), [])
-        changed = bytearray(self.debug)
-        changed[len(changed) // 2] ^= 0xFF
-        with tempfile.TemporaryDirectory() as scratch:
-            faults = check.check_debuglink(self.exe, self.symbols_zip(Path(scratch), bytes(changed)), folder)
-        self.assertEqual(len(faults), 1, faults)
-        self.assertIn("CRC-32", faults[0])
+    def test_the_pdbs_match_what_the_binaries_name_and_a_changed_copy_does_not(self):
+        folder = f"{STEM}/"
+        pdb = EXE.with_suffix(".pdb").read_bytes()
+        renamed = self.exe.replace(b"KestovaLink.pdb\0", b"KestovaLink.PDB\0")
+        cases = [
+            ("as built", {}, self.exe, []),
+            ("another build's PDB", {"replace": {"KestovaLink.pdb": (COMPONENT.parent / "AppRun.pdb").read_bytes()}},
+             self.exe, ["is GUID", "is not a copy of KestovaLink.pdb"]),
+            ("a cut PDB", {"replace": {"KestovaLink.pdb": pdb[:4096]}}, self.exe, ["is no PDB"]),
+            ("no symbol-store copy", {"drop": "symstore/AppRun.pdb/*/AppRun.pdb"}, self.exe,
+             ["is not a copy of AppRun.pdb"]),
+            ("another name in the record", {}, renamed, ["names 'KestovaLink.PDB'"]),
+        ]
+        for label, arrangement, exe, faults in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as scratch:
+                found = check.check_symbols(self.symbols_zip(Path(scratch), **arrangement), folder,
+                                            self.binaries(exe))
+                self.assertEqual(len(found), len(faults), found)
+                for fault, expected in zip(found, faults):
+                    self.assertIn(expected, fault)
 
 
 BUILD = EXE.parent.parent

@@ -9,8 +9,7 @@ import sys
 
 import pefile
 
-# advapi32: the stack protector's runtime seeds its guard with RtlGenRandom.
-SYSTEM_LIBRARIES = {"advapi32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "user32.dll"}
+SYSTEM_LIBRARIES = {"kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll", "user32.dll"}
 
 
 def main():
