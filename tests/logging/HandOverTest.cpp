@@ -49,6 +49,7 @@ public:
     using NoWriteAccess::home;
     using NoWriteAccess::logFolder;
     using NoWriteAccess::UseDocuments;
+    using NoWriteAccess::GiveToAnotherAccount;
     using NoWriteAccess::ExpectOneInfoLine;
 
     // A Documents folder of that name, written into the desktop's settings

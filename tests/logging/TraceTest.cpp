@@ -58,7 +58,7 @@ TEST_F(Traced, GeneratedConfiguration)
                 {"module path: " + Utf8(testsupport::ProgramFolder() / "KestovaLink"), "program name: KestovaLink",
                  "Documents folder: " + Utf8(documents) + " (the user's current setting)",
                  "log folder: " + Utf8(logFolder), "override: none", "properties file written: " + properties,
-                 "logging configured from the text written to " + properties,
+                 "logging configured from the launcher's own settings, as written to " + properties,
                  "log file " + Utf8(LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"))) +
                      ": opened by the library",
                  "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"});
@@ -124,8 +124,7 @@ TEST_F(Traced, OverrideThatCannotBeRead)
     const std::string found = Utf8(logFolder / "KDefault.ini");
     ExpectLines(TraceLines(trace),
                 {"override found: " + found,
-                 "logging: " + found + " cannot be read (not a plain file of at most 256 KiB); the library gets "
-                                       "no settings"});
+                 "logging: " + found + ": not a plain file (" + found + ": a folder); the library gets no settings"});
 }
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
@@ -147,8 +146,8 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
     EXPECT_EQ(Start().exitCode, 4u);
     const std::string properties = Utf8(logFolder / "KestovaLink.ini");
     ExpectLines(TraceLines(trace),
-                {"properties file not written: " + properties +
-                     " (cannot be opened: no folder or no permission)",
+                {"properties file not written: " + properties + ": permission denied (" + properties +
+                     ": Permission denied)",
                  "exit code: 4"});
 }
 
