@@ -6,6 +6,7 @@
 // and checked; and what is refused is only what could not end, or what
 // stands where the launcher's own log file goes.
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,7 @@ public:
     using NoWriteAccess::UseDocuments;
     using NoWriteAccess::GiveToAnotherAccount;
     using NoWriteAccess::ExpectOneInfoLine;
+    using NoWriteAccess::user;
 
     // A Documents folder of that name, written into the desktop's settings
     // with the quoting they take (a backslash escapes the next byte).
@@ -160,10 +162,15 @@ public:
         ExpectOneInfoLine(files[0]);
     }
 
-    void ExpectNothingGenerated() const
+    void ExpectNoOwnConfiguration() const
     {
         EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
         EXPECT_FALSE(fs::exists(OwnLogFolder()));
+    }
+
+    void ExpectNothingGenerated() const
+    {
+        ExpectNoOwnConfiguration();
         EXPECT_EQ(FilesLogging(kLauncherLine), std::set<std::string>{});
     }
 
@@ -224,6 +231,31 @@ void ExpectRefused(const LibraryHandOver& t)
 {
     t.ExpectNothingGenerated();
     EXPECT_FALSE(fs::exists(t.SharedLog()));
+}
+
+// A value whose substitution could not end went over with its references
+// as text: the rest of the override logs as written.
+void ExpectSharedLogOnly(const LibraryHandOver& t)
+{
+    t.ExpectNoOwnConfiguration();
+    EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"shared.log"});
+}
+
+// The shared appender's pattern itself was made literal.
+template <const char* kLog>
+void ExpectSharedLogOfLiteralPattern(const LibraryHandOver& t)
+{
+    t.ExpectNoOwnConfiguration();
+    EXPECT_EQ(testsupport::ReadFile(t.SharedLog()), kLog);
+}
+constexpr char kChainOverALargeExpansion[] = "${c989}\n";
+constexpr char kChainPastTheDepthBound[] = "${c1000}";
+
+// The launcher's line reached the file (through the user's own link or
+// second name, as the library alone follows it).
+void ExpectLauncherLineIn(const fs::path& file)
+{
+    EXPECT_NE(testsupport::ReadFile(file).find(kLauncherLine), std::string::npos) << file;
 }
 
 // A Documents folder whose name holds two backslashes: the file appender
@@ -287,7 +319,10 @@ const HandOverCase kHandOverCases[] = {
          testsupport::UnsetVariable("KESTOVA_TEST_LOGS");
          t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
      },
-     ExpectRefused},
+     [](const LibraryHandOver& t) {
+         t.ExpectNoOwnConfiguration();
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"${KESTOVA_TEST_LOGS}/shared.log"});
+     }},
     // Growth: references that double at each of 16 levels make 64 KiB;
     // at each of 40 they would make a terabyte, from a file of 1 kB.
     {"OverrideDoublingSixteenTimes",
@@ -300,7 +335,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride(Doubling(40));
          t.AlsoLogInto("sink");
      },
-     ExpectRefused},
+     ExpectSharedLogOnly},
     // An appender no logger names is never built: what its options would
     // grow to is left to the library, which does not read them; one named
     // through a reference is read.
@@ -317,7 +352,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride(Doubling(40) + "which=sink\n");
          t.AlsoLogInto("${which}");
      },
-     ExpectRefused},
+     ExpectSharedLogOnly},
     // A reference never closed is kept as text: it names no appender.
     {"OverrideNamingAnAppenderThroughAnUnclosedReference",
      [](LibraryHandOver& t) {
@@ -328,10 +363,12 @@ const HandOverCase kHandOverCases[] = {
     // names over it copies that at every level (half a minute of the
     // library's time).
     {"OverrideChainOverALargeExpansion",
-     [](LibraryHandOver& t) { t.WriteOverride(ChainOverALargeExpansion()); }, ExpectRefused},
+     [](LibraryHandOver& t) { t.WriteOverride(ChainOverALargeExpansion()); },
+     ExpectSharedLogOfLiteralPattern<kChainOverALargeExpansion>},
     // Depth: the library goes one call deeper for each reference.
     {"OverrideChainAtTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1000)); }},
-    {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); }, ExpectRefused},
+    {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); },
+     ExpectSharedLogOfLiteralPattern<kChainPastTheDepthBound>},
     // A properties file the launcher cannot write over, edited by hand with
     // the library's substitution: the library reads it as it would alone.
     {"ReadOnlyHandEditedPropertiesFileWithSubstitution",
@@ -346,6 +383,20 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
          t.configuration = t.Properties();
      }},
+    // Root may write any file; one without write permission was made
+    // read-only on purpose and is handed over as it stands.
+    {"ReadOnlyHandEditedPropertiesFileRunByRoot",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(),
+                                    "log4j.rootLogger = Info, kAppender\r\n"
+                                    "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                                    "log4j.appender.kAppender.File = " + t.home.Path().string() + "/edited.log\r\n"
+                                    "log4j.appender.kAppender.layout = org.apache.log4j.SimpleLayout\r\n");
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+         t.configuration = t.Properties();
+         t.user.reset();
+     }},
     // A second name of the properties file (a backup made with a hard
     // link) is not written through; the start logs from the text it would
     // have written.
@@ -356,9 +407,8 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
      },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
-    // Both at once: a read-only file with a second name is neither written
-    // nor read through that name; the start logs from the text it would
-    // have written rather than not at all.
+    // Both at once: a read-only file with a second name the user made is
+    // not written, and goes to the library as it stands.
     {"ReadOnlyPropertiesFileWithASecondName",
      [](LibraryHandOver& t) {
          LibraryHandOver::WriteFile(t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
@@ -369,13 +419,11 @@ const HandOverCase kHandOverCases[] = {
          fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
          t.Keep(t.Properties());
-     },
-     [](const LibraryHandOver& t) {
-         t.ExpectOwnLogIn(t.OwnLogFolder());
-         EXPECT_FALSE(fs::exists(t.home.Path() / "edited.log"));
+         t.configuration = t.Properties();
      }},
-    // The launcher's own log file: an earlier one of one name is appended
-    // to; a second name of a private file there is left alone.
+    // The launcher's own log file: an earlier one is appended to, through a
+    // second name or a link the user made as well; what another account
+    // made there is left alone.
     {"EarlierLogFileOfOneName",
      [](LibraryHandOver& t) {
          for (const std::string& date : testsupport::DatesAroundToday())
@@ -386,16 +434,86 @@ const HandOverCase kHandOverCases[] = {
          EXPECT_EQ(log.rfind("earlier line\n", 0), 0u);
          EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
      }},
-    {"SecondNameOfAPrivateFileAsTheLogFile",
+    {"SecondNameTheUserMadeAsTheLogFile",
+     [](LibraryHandOver& t) {
+         const fs::path target = t.home.Path() / "notes.txt";
+         LibraryHandOver::WriteFile(target, "notes\r\n");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_hard_link(target, t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) { ExpectLauncherLineIn(t.home.Path() / "notes.txt"); }},
+    {"SecondNameOfAnotherAccountsFileAsTheLogFile",
      [](LibraryHandOver& t) {
          const fs::path target = t.home.Path() / "private.txt";
          LibraryHandOver::WriteFile(target, "private notes\r\n");
          t.Keep(target);
+         t.GiveToAnotherAccount(target);
          fs::create_directories(t.OwnLogFolder());
          for (const std::string& date : testsupport::DatesAroundToday())
              fs::create_hard_link(target, t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const LibraryHandOver& t) { EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{}); }},
+    // A link at today's log file that puts the logs on another disk.
+    {"LinkTheUserMadeAsTheLogFile",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "disk2");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(t.home.Path() / "disk2" / (date + ".txt"),
+                                t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) {
+         t.ExpectOneInfoLine(t.home.Path() / "disk2" / (testsupport::DatesAroundToday()[1] + ".txt"));
+     }},
+    {"LinkOfAnotherAccountAsTheLogFile",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "disk2");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday()) {
+             const fs::path link = t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt");
+             fs::create_symlink(t.home.Path() / "disk2" / (date + ".txt"), link);
+             t.GiveToAnotherAccount(link);
+         }
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.home.Path() / "disk2"));
+     }},
+    // A snapshot of the Documents folder made with hard links (cp -al, a
+    // backup tool): the snapshot's properties file is not written through,
+    // and the day's log is appended to as the library alone would.
+    {"HardLinkSnapshotOfTheDocumentsFolder",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "an earlier start's text\r\n");
+         LibraryHandOver::WriteFile(t.OwnLogFolder() / LibraryHandOver::TodaysLogName(), "earlier line\n");
+         ASSERT_EQ(std::system(("cp -al '" + t.documents.string() + "' '" + t.home.Path().string() + "/snapshot'").c_str()), 0);
+         t.Keep(t.home.Path() / "snapshot" / "Kestova" / "SystemLog" / "KestovaLink.ini");
+     },
+     [](const LibraryHandOver& t) {
+         const std::string log = testsupport::ReadFile(t.OwnLogFolder() / LibraryHandOver::TodaysLogName());
+         EXPECT_EQ(log.rfind("earlier line\n", 0), 0u);
+         EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+     }},
+    // A folder on the way that another account may write could have its
+    // entries swapped between the launcher's check and the library's open;
+    // its sticky bit keeps others from the user's entries.
+    {"LogFolderAnotherAccountMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.OwnLogFolder(), fs::perms::all);
+         t.GiveToAnotherAccount(t.OwnLogFolder());
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
+     }},
+    {"StickyLogFolderEveryoneMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.OwnLogFolder(), fs::perms::all | fs::perms::sticky_bit);
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     // Names that read like the library's syntax are handed over literally:
     // doubled backslashes, "${...}", '%'.
     {"DoubledBackslashesInTheDocumentsFolder", [](LibraryHandOver& t) { t.UseQuotedDocuments(kDoubledBackslashes); },
@@ -416,6 +534,12 @@ const HandOverCase kHandOverCases[] = {
          FillTodaysLogToTheRollingSize(t);
      },
      ExpectRolledOverInPlace},
+    {"RollingOverInADocumentsFolderWithBackslashes",
+     [](LibraryHandOver& t) {
+         t.UseQuotedDocuments("a\\b\\");
+         FillTodaysLogToTheRollingSize(t);
+     },
+     ExpectRolledOverInPlace},
     {"RollingOverInADocumentsFolderWithPercentSigns",
      [](LibraryHandOver& t) {
          t.UseDocuments("100%d%i%%");
@@ -427,7 +551,11 @@ const HandOverCase kHandOverCases[] = {
 TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
 {
     GetParam().arrange(*this);
+    if (HasFatalFailure())
+        return;
     HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     std::set<std::string> alone;
     if (GetParam().check == nullptr) {
         const e2e::LaunchResult reference = RunLibraryAlone();
