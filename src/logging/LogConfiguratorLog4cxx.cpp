@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/FileIdentity.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/Trace.h"
 
@@ -224,6 +225,10 @@ void ConfigureAsWritten(Properties& properties, const std::string& path, std::st
     Configure(properties, path, source);
 }
 
+// What the launcher's log may grow to: 5 MB before it rolls over, and a
+// line past that.
+constexpr std::uint64_t kOwnLogGrowth = 6ull * 1024 * 1024;
+
 // The file appenders turn a backslash into '/' in the names they rename at
 // rollover, but not in the name they open: where the system's separator is
 // '/', a log in a folder whose name holds one would roll over into another
@@ -254,6 +259,17 @@ std::optional<std::string> NameWithoutBackslash(const std::string& logFile)
 // names, where nothing another account could have put may stand.
 void ConfigureOwn(const WrittenLogProperties& own)
 {
+    // The library throws out of the logging call (the component's too) at
+    // a write that fails, which would end the start: under a file-size
+    // limit below what the log may grow to before it rolls over, the log is
+    // not kept at all.
+    if (const std::optional<std::uint64_t> limit = platform::FileSizeLimit(); limit && *limit < kOwnLogGrowth) {
+        ConfigureWithNothing(own.propertiesPath,
+                             platform::FileCheck{platform::FileStanding::OtherError,
+                                                 "the process may write files of " + std::to_string(*limit) +
+                                                     " bytes at most, and its log grows to 5 MB before it rolls over"});
+        return;
+    }
     const platform::FileCheck logFileCheck = platform::ClaimFile(own.logFile);
     if (logFileCheck.IsDangerous()) {
         ConfigureWithNothing(own.propertiesPath,
