@@ -214,6 +214,21 @@ std::string Doubling(int levels)
                   "log4j.appender.sink.layout.ConversionPattern=${d" + std::to_string(levels) + "}%n\n";
 }
 
+// An appender the library cannot create, whose class doubles twenty times
+// (1 MiB), mentioned by the root logger the given number of times: the
+// library substitutes its class again at every mention.
+std::string UncreatableAppenderMentioned(int mentions)
+{
+    std::string text = "d0=x\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "d" + std::to_string(i) + "=${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}\n";
+    text += "log4j.appender.bad=${d20}\n";
+    std::string root = "log4j.rootLogger=Info, shared";
+    for (int i = 0; i < mentions; ++i)
+        root += ", bad";
+    return text + root + "\n";
+}
+
 // Eight doublings of 200 kB, and a chain of 990 names over them that the
 // shared appender's pattern reads.
 std::string ChainOverALargeExpansion()
@@ -353,6 +368,12 @@ const HandOverCase kHandOverCases[] = {
          t.AlsoLogInto("${which}");
      },
      ExpectSharedLogOnly},
+    // Work as the library pays it: one mention of the appender it cannot
+    // create costs some 20 MiB of substitution; a hundred would cost 2 GiB.
+    {"OverrideMentioningAnUncreatableAppenderOnce",
+     [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(1)); }},
+    {"OverrideMentioningAnUncreatableAppenderAHundredTimes",
+     [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(100)); }, ExpectSharedLogOnly},
     // A reference never closed is kept as text: it names no appender.
     {"OverrideNamingAnAppenderThroughAnUnclosedReference",
      [](LibraryHandOver& t) {
