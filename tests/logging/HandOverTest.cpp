@@ -284,6 +284,13 @@ void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
     EXPECT_EQ(t.FilesLogging(kLauncherLine).size(), 1u);
 }
 
+// The properties file and the log, both in the Documents folder named.
+void ExpectGeneratedInDocuments(const LibraryHandOver& t)
+{
+    EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(t.Properties())).size(), 7u);
+    t.ExpectOwnLogIn(t.OwnLogFolder());
+}
+
 // The log file, filled to the rolling size, must roll over in place.
 void FillTodaysLogToTheRollingSize(LibraryHandOver& t)
 {
@@ -547,6 +554,9 @@ const HandOverCase kHandOverCases[] = {
                       ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      ExpectLoggedExactlyInDocuments},
+    // Names POSIX allows and Windows not are names like any other.
+    {"DocumentsFolderEndingInAPeriod", [](LibraryHandOver& t) { t.UseDocuments("Docs."); }, ExpectGeneratedInDocuments},
+    {"DocumentsFolderEndingInASpace", [](LibraryHandOver& t) { t.UseDocuments("Docs "); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderNamedLikeAVariable", [](LibraryHandOver& t) { t.UseDocuments("${HOME}${}x${"); },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     {"RollingOverInAPlainDocumentsFolder",
