@@ -201,7 +201,7 @@ WalkedPath WalkPath(const std::string& osPath)
                 return walk;
             }
             target.resize(static_cast<std::size_t>(length));
-            lastWasLink = names.empty();
+            lastWasLink = lastWasLink || names.empty(); // the file's own name was a link
             std::deque<std::string> inLink = NamesOf(target);
             names.insert(names.begin(), inLink.begin(), inLink.end());
             if (target.rfind('/', 0) == 0) {
@@ -218,7 +218,6 @@ WalkedPath WalkPath(const std::string& osPath)
             }
             walk.folder = OpenFolder(walk.folder.Get(), name.c_str());
             reached = here;
-            lastWasLink = false;
             continue;
         }
         walk.leaf = name;
