@@ -125,7 +125,8 @@ TEST(FileStanding, TellsWhatStandsAtTheName)
         {kDevices[0], FileStanding::NotAPlainFile},
     };
     for (const auto& [path, standing] : rows)
-        EXPECT_EQ(platform::CheckFile(path.string()).standing, standing) << path;
+        EXPECT_EQ(platform::CheckFile(path.string()).standing, standing)
+            << path << ": " << platform::DescribeStanding(platform::CheckFile(path.string()));
 }
 
 // The writer leaves a second name (a snapshot made with hard links) and a

@@ -19,6 +19,9 @@ struct FileHandleTraits {
 };
 using FileHandle = UniqueHandle<FileHandleTraits>;
 
+// A path (ANSI code page) as a check's reason shows it: UTF-8.
+std::string Shown(const std::string& path);
+
 // The standing a system error gives, with FormatMessage's text.
 FileCheck FromError(DWORD error, const std::string& path);
 

@@ -3,7 +3,9 @@
 #include <aclapi.h>
 #include <windows.h>
 
+#include "platform/Text.h"
 #include "platform/UniqueHandle.h"
+#include "platform/Utf.h"
 #include "platform/win32/FileHandle.h"
 
 namespace platform {
@@ -26,27 +28,32 @@ struct TokenTraits {
 };
 using Token = UniqueHandle<TokenTraits>;
 
-// The system's text for an error code, without its line end.
+// The system's text for an error code, in UTF-8, without its line end.
 std::string SystemText(DWORD error)
 {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     const LocalMemory owned(text);
-    std::string message = length != 0 ? std::string(text, length) : "error " + std::to_string(error);
+    std::string message = length != 0 ? Utf16ToUtf8(std::wstring_view(text, length)) : "error " + std::to_string(error);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
         message.pop_back();
     return message;
 }
 
-// Whether the user or an administrator owns what the handle opened. A
+// Whether the user or an administrator owns the link at the name. A
 // volume without owners (FAT) has none to judge.
-bool IsTrustedOwner(HANDLE object)
+bool IsTrustedOwnerOfLink(const std::string& path)
 {
+    const FileHandle object(CreateFileA(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!object.IsOpen())
+        return false;
     PSID owner = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+    if (GetSecurityInfo(object.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         &descriptor) != ERROR_SUCCESS)
         return true;
     const LocalMemory owned(descriptor);
@@ -68,9 +75,15 @@ bool IsTrustedOwner(HANDLE object)
 
 } // namespace
 
+// The path as the trace shows it (UTF-8).
+std::string Shown(const std::string& path)
+{
+    return AnsiToUtf8(path);
+}
+
 FileCheck FromError(DWORD error, const std::string& path)
 {
-    const std::string text = path + ": " + SystemText(error);
+    const std::string text = Shown(path) + ": " + SystemText(error);
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -91,10 +104,15 @@ JudgedFile JudgeFile(const std::string& path)
 {
     JudgedFile judged;
     constexpr DWORD kAllShares = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    FileHandle name(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, kAllShares, nullptr,
+    FileHandle name(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kAllShares, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!name.IsOpen()) {
         judged.check = FromError(GetLastError(), path);
+        return judged;
+    }
+    // A device (NUL, a console) has no file information to read.
+    if (GetFileType(name.Get()) != FILE_TYPE_DISK) {
+        judged.check = FileCheck{FileStanding::NotAPlainFile, Shown(path) + ": a device"};
         return judged;
     }
     BY_HANDLE_FILE_INFORMATION info{};
@@ -109,18 +127,22 @@ JudgedFile JudgeFile(const std::string& path)
             return judged;
         }
         if (ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate) {
-            if (!IsTrustedOwner(name.Get())) {
-                judged.check = FileCheck{FileStanding::AnotherAccount, path + ": a link of another account"};
+            if (!IsTrustedOwnerOfLink(path)) {
+                judged.check = FileCheck{FileStanding::AnotherAccount, Shown(path) + ": a link of another account"};
                 return judged;
             }
             judged.throughLink = true;
-            name = FileHandle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, kAllShares, nullptr,
+            name = FileHandle(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, kAllShares, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
             if (!name.IsOpen()) {
                 const DWORD error = GetLastError();
                 judged.check = FromError(error, path);
                 if (judged.check.standing == FileStanding::Absent)
-                    judged.check = FileCheck{FileStanding::DanglingLink, path + ": " + SystemText(error)};
+                    judged.check = FileCheck{FileStanding::DanglingLink, Shown(path) + ": " + SystemText(error)};
+                return judged;
+            }
+            if (GetFileType(name.Get()) != FILE_TYPE_DISK) {
+                judged.check = FileCheck{FileStanding::NotAPlainFile, Shown(path) + ": a device"};
                 return judged;
             }
             if (!GetFileInformationByHandle(name.Get(), &info)) {
@@ -130,12 +152,10 @@ JudgedFile JudgeFile(const std::string& path)
         }
     }
     judged.info = info;
-    if (GetFileType(name.Get()) != FILE_TYPE_DISK)
-        judged.check = FileCheck{FileStanding::NotAPlainFile, path + ": a device"};
-    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-        judged.check = FileCheck{FileStanding::NotAPlainFile, path + ": a folder"};
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        judged.check = FileCheck{FileStanding::NotAPlainFile, Shown(path) + ": a folder"};
     else
-        judged.check = FileCheck{FileStanding::PlainFile, path};
+        judged.check = FileCheck{FileStanding::PlainFile, Shown(path)};
     return judged;
 }
 
@@ -156,7 +176,7 @@ FileCheck ClaimFile(const std::string& path)
         const win32::FileHandle created(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (created.IsOpen())
-            return FileCheck{FileStanding::PlainFile, path + " (created)"};
+            return FileCheck{FileStanding::PlainFile, win32::Shown(path) + " (created)"};
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return judged.check;
@@ -184,16 +204,16 @@ CheckedRead ReadCheckedFile(const std::string& path, std::size_t limit)
         return result;
     }
     if (!win32::IsSameFile(info, judged.info) || GetFileType(file.Get()) != FILE_TYPE_DISK) {
-        result.check = FileCheck{FileStanding::OtherError, path + ": changed while it was opened"};
+        result.check = FileCheck{FileStanding::OtherError, win32::Shown(path) + ": changed while it was opened"};
         return result;
     }
     if (info.nFileSizeHigh != 0 || info.nFileSizeLow > limit) {
-        result.check = FileCheck{FileStanding::TooLarge, path + ": over " + std::to_string(limit) + " bytes"};
+        result.check = FileCheck{FileStanding::TooLarge, win32::Shown(path) + ": over " + std::to_string(limit) + " bytes"};
         return result;
     }
     result.content = win32::ReadBounded(file.Get(), limit);
     if (!result.content)
-        result.check = FileCheck{FileStanding::TooLarge, path + ": grew past the limit, or a read failed"};
+        result.check = FileCheck{FileStanding::TooLarge, win32::Shown(path) + ": grew past the limit, or a read failed"};
     return result;
 }
 

@@ -54,7 +54,7 @@ HANDLE OpenJudgedForWriting(const std::string& path, FileCheck& standing)
         // The read-only attribute binds administrators too.
         standing = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
                            (attributes & FILE_ATTRIBUTE_READONLY) != 0
-                       ? FileCheck{FileStanding::ReadOnly, path}
+                       ? FileCheck{FileStanding::ReadOnly, win32::Shown(path)}
                        : win32::FromError(error, path);
         return INVALID_HANDLE_VALUE;
     }
@@ -62,14 +62,14 @@ HANDLE OpenJudgedForWriting(const std::string& path, FileCheck& standing)
     if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
         (judged.check.IsPlainFile() && !win32::IsSameFile(info, judged.info))) {
-        standing = FileCheck{FileStanding::NotAPlainFile, path + ": changed while it was opened"};
+        standing = FileCheck{FileStanding::NotAPlainFile, win32::Shown(path) + ": changed while it was opened"};
         return INVALID_HANDLE_VALUE;
     }
     if (info.nNumberOfLinks != 1) {
-        standing = FileCheck{FileStanding::SecondName, path};
+        standing = FileCheck{FileStanding::SecondName, win32::Shown(path)};
         return INVALID_HANDLE_VALUE;
     }
-    standing = FileCheck{FileStanding::PlainFile, path};
+    standing = FileCheck{FileStanding::PlainFile, win32::Shown(path)};
     return file.Release();
 }
 
