@@ -1,10 +1,11 @@
 // The hand-over to the logging library, row by row: each hostile file beside
 // the legitimate one just past the same boundary. A configuration someone
 // else wrote must do in the launcher what it does in the library alone
-// (library_alone, started on the same file in the same home); the
-// launcher's own configuration must log exactly where the launcher named
-// and checked; and what is refused is only what could not end, or what
-// stands where the launcher's own log file goes.
+// (library_alone, started on the same file in the same home), but for the
+// values whose substitution could not end, which go with their references
+// as text; the launcher's own configuration must log exactly where the
+// launcher named, through links and second names the user made; and what
+// is refused is only what another account could have put in its way.
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
