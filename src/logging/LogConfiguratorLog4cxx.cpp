@@ -270,6 +270,15 @@ void ConfigureOwn(const WrittenLogProperties& own)
                                                      " bytes at most, and its log grows to 5 MB before it rolls over"});
         return;
     }
+    const std::optional<std::string> handedOver = NameWithoutBackslash(own.logFile);
+    if (!handedOver) {
+        ConfigureWithNothing(own.propertiesPath,
+                             platform::FileCheck{platform::FileStanding::OtherError,
+                                                 "its log file " + platform::AnsiToUtf8(own.logFile) +
+                                                     " holds a backslash, which the library's rollover takes for "
+                                                     "a folder separator, and no name without one stands for it"});
+        return;
+    }
     const platform::FileCheck logFileCheck = platform::ClaimFile(own.logFile);
     if (logFileCheck.IsDangerous()) {
         ConfigureWithNothing(own.propertiesPath,
@@ -278,18 +287,9 @@ void ConfigureOwn(const WrittenLogProperties& own)
         return;
     }
     std::vector<PropertiesEntry> entries = own.entries;
-    if (const std::optional<std::string> logFile = NameWithoutBackslash(own.logFile)) {
-        for (PropertiesEntry& entry : entries)
-            if (entry.key == own.appender + ".File")
-                entry.value = *logFile;
-    } else {
-        ConfigureWithNothing(own.propertiesPath,
-                             platform::FileCheck{platform::FileStanding::OtherError,
-                                                 "its log file " + platform::AnsiToUtf8(own.logFile) +
-                                                     " has a backslash in its own name, which the library's "
-                                                     "rollover would take for a folder separator"});
-        return;
-    }
+    for (PropertiesEntry& entry : entries)
+        if (entry.key == own.appender + ".File")
+            entry.value = *handedOver;
     Properties properties;
     for (const auto& [key, value] : LiteralSettings(entries, own.appender, platform::AnsiToUtf8))
         properties.setProperty(FromUtf8(key), FromUtf8(value));

@@ -655,3 +655,31 @@ TEST_F(FifoShipper, OverrideLoggingIntoAFifoThatIsReadGetsItsLines)
 }
 
 } // namespace
+
+namespace {
+
+// A backslash in the program's own name is part of the log file's name,
+// which the library's rollover would read as a folder: that start keeps no
+// log (traced), reaches Run, and nothing lands outside the Documents folder.
+class BackslashInTheProgramName : public loggingtest::Bootstrap {};
+
+TEST_F(BackslashInTheProgramName, KeepsNoLogAndReachesRun)
+{
+    const fs::path installed = home.Path() / "app";
+    fs::create_directories(installed);
+    const fs::path program = installed / "Kestova\\Link";
+    fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", program);
+    fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", installed / "AppRun.so");
+    const fs::path trace = home.Path() / "trace.log";
+    testsupport::SetVariable("KESTOVA_TRACE", trace.string());
+    const e2e::LaunchResult result = Start(program);
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+
+    EXPECT_EQ(result.exitCode, 4u) << result.standardError;
+    EXPECT_NE(testsupport::ReadFile(trace).find("holds a backslash, which the library's rollover takes for a folder separator"), std::string::npos)
+        << testsupport::ReadFile(trace);
+    for (const std::string& entry : loggingtest::Tree(home.Path()))
+        EXPECT_EQ(entry.find("Log_"), std::string::npos) << "a log file: " << entry;
+}
+
+} // namespace
