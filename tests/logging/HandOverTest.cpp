@@ -412,6 +412,25 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
          t.configuration = t.Properties();
      }},
+    // A read-only file holding exactly this start's text is the launcher's
+    // own: configured from the value, the log where it names.
+    {"ReadOnlyPropertiesFileHoldingThisStartsText",
+     [](LibraryHandOver& t) {
+         const std::string logFile = (t.OwnLogFolder() / LibraryHandOver::TodaysLogName()).string();
+         LibraryHandOver::WriteFile(
+             t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
+                             "log4j.appender.kAppender = org.apache.log4j.RollingFileAppender\r\n"
+                             "log4j.appender.kAppender.MaxFileSize = 5MB\r\n"
+                             "log4j.appender.kAppender.MaxBackupIndex = 1\r\n"
+                             "log4j.appender.kAppender.File = " + logFile + "\r\n"
+                             "log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout\r\n"
+                             "log4j.appender.kAppender.layout.ConversionPattern = "
+                             "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\r\n");
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     // Root may write any file; one without write permission was made
     // read-only on purpose and is handed over as it stands.
     {"ReadOnlyHandEditedPropertiesFileRunByRoot",
