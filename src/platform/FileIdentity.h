@@ -5,6 +5,8 @@
 // may write (unless the folder's sticky bit keeps it from others' entries).
 // Those are the only objects another account can swap between this check and
 // a later open, so after a check that passed, the name stays what was judged.
+// The Windows half judges the name's own link or file, not the folders on
+// the way (their access lists are not read).
 #pragma once
 
 #include <cstddef>
