@@ -46,13 +46,10 @@ void TraceWritten(const WrittenLogProperties& written)
     const std::string path = platform::AnsiToUtf8(written.propertiesPath);
     if (written.complete)
         platform::TraceLine("properties file written: " + path);
-    else if (written.refused)
-        platform::TraceLine("properties file not written: " + path +
-                            " (a link, folder, FIFO or device, or a file with a second name, stands in its place)");
-    else if (!written.opened)
-        platform::TraceLine("properties file not written: " + path + " (cannot be opened: no folder or no permission)");
-    else
+    else if (written.standing.IsPlainFile())
         platform::TraceLine("properties file not written whole: " + path + " (a write failed: disk full or size limit)");
+    else
+        platform::TraceLine("properties file not written: " + path + ": " + platform::DescribeStanding(written.standing));
 }
 
 } // namespace

@@ -10,22 +10,20 @@
 
 #include "logging/LogProperties.h"
 
-// The shared override, as the finder found it. Its bytes are the library's
-// to read, as its own reader reads a file (ISO-8859-1, its escapes and
-// substitutions). One that is not a regular file or is too large is still
-// the override, but configures nothing, as does one whose substitution
-// would not end or would outgrow its bound (logging/SubstitutionCost.h).
+// The shared override, as the finder found it, read as a checked, bounded
+// file (platform/FileIdentity.h) and handed to the library as its own
+// reader reads a file (ISO-8859-1, its escapes and substitutions). One that
+// cannot be read, or is refused, configures nothing. A value whose
+// substitution would not end or would outgrow its bound (logging/
+// SubstitutionCost.h) is handed over with its references as text.
 void ApplyOverrideConfiguration(const std::string& path);
 
-// The generated file: the text this start wrote, or would have written
-// when something other than a plain file of one name stood in its place;
-// else, when the file could not be written, whatever it holds, read back.
-// The library would read it as ISO-8859-1, which misplaces the log when the
-// folder's name is not ASCII; so the lines are read here, decoded from the
-// ANSI code page, and handed over as settings. The launcher's own text is
-// handed over literally, and only when the log file it names is absent or
-// a plain file of one name (logging/OwnLogFile.h); a file read back that
-// differs from it was written by someone else and goes as it stands.
+// The launcher's own configuration: the library is configured from the
+// value the file was rendered from, whatever became of the write, when the
+// log file it names is no object another account could have put there (nor
+// a FIFO, device or folder). A read-only properties file (one edited by
+// hand) is the exception: it was not written by this start, and goes to the
+// library as the override does, unless it holds exactly this start's text.
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written);
 
 // No configuration could be chosen (the reason is traced, in UTF-8): the

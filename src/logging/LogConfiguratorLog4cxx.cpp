@@ -1,6 +1,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <map>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -17,12 +18,13 @@
 
 #include "logging/LogConfigurator.h"
 #include "logging/OwnLogFile.h"
-#include "logging/PropertiesText.h"
 #include "logging/SubstitutionCost.h"
 #include "platform/Text.h"
+#include "platform/FileIdentity.h"
+#include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/TextFile.h"
 #include "platform/Trace.h"
-#include "platform/UserCharsetScope.h"
 
 namespace {
 
@@ -98,48 +100,41 @@ void Configure(Properties& properties, const std::string& path, std::string_view
     TraceLogFiles();
 }
 
-// Refuses a configuration: the library gets no settings, and says why in
-// its own words as it would for a file it could not read.
-void ConfigureWithNothing(const std::string& path, const std::string& why)
+// No settings for the library. The library's own words for a file it could
+// not read are given only where the library alone could not have read it
+// either (gone, no permission, a link to nothing); a file the launcher
+// refused gets its reason.
+void ConfigureWithNothing(const std::string& path, const platform::FileCheck& check)
 {
+    const std::string why = platform::DescribeStanding(check);
     if (platform::TraceIsOn())
-        platform::TraceLine("logging: " + platform::AnsiToUtf8(path) + " " + why + "; the library gets no settings");
-    log4cxx::helpers::LogLog::error(LOG4CXX_STR("Could not read configuration file [") + LogStringOf(path) +
-                                    LOG4CXX_STR("]."));
+        platform::TraceLine("logging: " + platform::AnsiToUtf8(path) + ": " + why + "; the library gets no settings");
+    const bool unreadable = check.standing == platform::FileStanding::Absent ||
+                            check.standing == platform::FileStanding::DanglingLink ||
+                            check.standing == platform::FileStanding::PermissionDenied;
+    if (unreadable)
+        log4cxx::helpers::LogLog::error(LOG4CXX_STR("Could not read configuration file [") + LogStringOf(path) +
+                                        LOG4CXX_STR("]."));
+    else
+        log4cxx::helpers::LogLog::error(LOG4CXX_STR("Configuration file [") + LogStringOf(path) +
+                                        LOG4CXX_STR("] not used: ") + FromUtf8(why));
+    // Configured with nothing, which keeps the library from searching for
+    // its default configuration later; nothing is logged.
     Properties nothing;
-    Configure(nothing, path, "no settings for");
-}
-
-// The bound over the substitution of these values; the library looks a
-// name up in the environment before the properties.
-std::optional<std::string> SubstitutionProblemIn(Properties& properties, const std::vector<LogString>& keys)
-{
-    std::vector<std::string> values;
-    values.reserve(keys.size());
-    for (const LogString& key : keys)
-        values.push_back(Utf8Of(properties.getProperty(key)));
-    const SubstitutionCost cost = MeasureSubstitution(values, [&properties](std::string_view name) {
-        const LogString key = FromUtf8(std::string(name));
-        LogString value = log4cxx::helpers::OptionConverter::getSystemProperty(key, LogString());
-        if (value.empty())
-            value = properties.getProperty(key);
-        return value.empty() ? std::nullopt : std::optional<std::string>(Utf8Of(value));
-    });
-    if (cost.endless)
-        return "has a value whose ${...} references lead back to themselves";
-    if (cost.depth > kMaxSubstitutionDepth)
-        return "nests ${...} references more than " + std::to_string(kMaxSubstitutionDepth) + " deep";
-    if (cost.work > kMaxSubstitutionWork)
-        return "has ${...} references that would grow past " + std::to_string(kMaxSubstitutionWork >> 20) +
-               " MiB of text";
-    return std::nullopt;
+    try {
+        log4cxx::PropertyConfigurator::configure(nothing);
+    } catch (const std::exception&) {
+    }
+    configured = false;
+    if (platform::TraceIsOn())
+        platform::TraceLine("logging not configured");
 }
 
 // The names between the commas of a value, as the library splits a
-// logger's level and appenders.
-std::set<LogString> CommaSeparatedNames(const LogString& value)
+// logger's level and appenders; each as often as it is given.
+std::vector<LogString> CommaSeparatedNames(const LogString& value)
 {
-    std::set<LogString> names;
+    std::vector<LogString> names;
     const LogString space = LOG4CXX_STR(" \t\r\n\f");
     for (std::size_t from = 0; from <= value.size();) {
         std::size_t end = value.find(static_cast<log4cxx::logchar>(','), from);
@@ -147,92 +142,158 @@ std::set<LogString> CommaSeparatedNames(const LogString& value)
             end = value.size();
         const std::size_t first = value.find_first_not_of(space, from);
         if (first != LogString::npos && first < end)
-            names.insert(value.substr(first, value.find_last_not_of(space, end - 1) + 1 - first));
+            names.push_back(value.substr(first, value.find_last_not_of(space, end - 1) + 1 - first));
         from = end + 1;
     }
     return names;
 }
 
-// The library substitutes "${name}" in every value it reads, and it reads
-// the "log4j." settings but for the appenders: only those a logger names
-// are built, and only their options read. A configuration whose
-// substitution in these cannot end, or would outgrow the bound, is
-// refused; an appender no logger names is left alone, as the library
-// leaves it. Every value under a named appender's prefix counts, and every
-// name between commas of a setting (a level too) as an appender's, so that
-// nothing the library reads goes unjudged.
-std::optional<std::string> SubstitutionProblem(Properties& properties)
+// Every value with its references made literal where the table says so;
+// how many were.
+std::size_t MakeLiteral(Properties& properties, const std::vector<LogString>& keys, const std::vector<bool>& literal)
 {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (literal[i]) {
+            properties.setProperty(keys[i], FromUtf8(WithoutSubstitution(Utf8Of(properties.getProperty(keys[i])))));
+            ++count;
+        }
+    if (count != 0)
+        properties.setProperty(LogString(), FromUtf8(kLiteralDollar));
+    return count;
+}
+
+// Substitution that would not end is neutralised value by value, whatever
+// key holds it: such a value is handed over with its references made
+// literal, and every other value goes as written. The work is counted as
+// the library pays it: every value once (more than the library reads), and
+// the class of an appender again at every mention when the library cannot
+// create it.
+void NeutraliseEndlessSubstitution(Properties& properties, const std::string& path)
+{
+    const std::vector<LogString> keys = properties.propertyNames();
+    const auto measure = [&properties, &keys] {
+        std::vector<std::string> values;
+        values.reserve(keys.size());
+        for (const LogString& key : keys)
+            values.push_back(Utf8Of(properties.getProperty(key)));
+        // The library looks a name up in the environment before the properties.
+        return MeasureEachValue(values, [&properties](std::string_view name) {
+            const LogString key = FromUtf8(std::string(name));
+            LogString value = log4cxx::helpers::OptionConverter::getSystemProperty(key, LogString());
+            if (value.empty())
+                value = properties.getProperty(key);
+            return value.empty() ? std::nullopt : std::optional<std::string>(Utf8Of(value));
+        });
+    };
+    std::size_t neutralised = MakeLiteral(properties, keys, ValuesToMakeLiteral(measure(), std::vector<std::uint64_t>(keys.size(), 1)));
+
+    // Within the bound now: the settings can be substituted as the library
+    // will, to count the mentions of each appender.
     const LogString settings = LOG4CXX_STR("log4j.");
     const LogString appenders = LOG4CXX_STR("log4j.appender.");
-    std::vector<LogString> read;
-    std::vector<LogString> appenderKeys;
-    for (const LogString& key : properties.propertyNames())
-        if (key.rfind(appenders, 0) == 0)
-            appenderKeys.push_back(key);
-        else if (key.rfind(settings, 0) == 0)
-            read.push_back(key);
-    if (std::optional<std::string> problem = SubstitutionProblemIn(properties, read))
-        return problem;
-    if (appenderKeys.empty())
-        return std::nullopt;
-
-    // Within the bound: the settings can be substituted as the library
-    // will, to find the appenders they name. One the library cannot
-    // substitute (a "${" never closed) stops it there; then every appender
-    // is judged.
-    std::set<LogString> named;
-    try {
-        for (const LogString& key : read)
-            named.merge(CommaSeparatedNames(log4cxx::helpers::OptionConverter::findAndSubst(key, properties)));
-    } catch (const std::exception&) {
-        read.insert(read.end(), appenderKeys.begin(), appenderKeys.end());
-        return SubstitutionProblemIn(properties, read);
-    }
-    // "log4j.appender.A.B.File" is an option of "A" and of "A.B".
-    const auto isNamed = [&named, &appenders](const LogString& key) {
-        const LogString rest = key.substr(appenders.size());
-        for (std::size_t dot = 0; (dot = rest.find(static_cast<log4cxx::logchar>('.'), dot)) != LogString::npos; ++dot)
-            if (named.count(rest.substr(0, dot)) != 0)
-                return true;
-        return named.count(rest) != 0;
-    };
-    const std::size_t settingsRead = read.size();
-    for (const LogString& key : appenderKeys)
-        if (isNamed(key))
-            read.push_back(key);
-    if (read.size() == settingsRead)
-        return std::nullopt;
-    return SubstitutionProblemIn(properties, read);
+    std::map<LogString, std::uint64_t> mentions;
+    for (const LogString& key : keys)
+        if (key.rfind(settings, 0) == 0 && key.rfind(appenders, 0) != 0) {
+            try {
+                for (const LogString& name :
+                     CommaSeparatedNames(log4cxx::helpers::OptionConverter::findAndSubst(key, properties)))
+                    mentions[name] += 1;
+            } catch (const std::exception&) {
+                // A "${" never closed: the library stops substituting there.
+            }
+        }
+    std::vector<std::uint64_t> times(keys.size(), 1);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].rfind(appenders, 0) == 0) {
+            const auto mentioned = mentions.find(keys[i].substr(appenders.size()));
+            if (mentioned != mentions.end())
+                times[i] = mentioned->second;
+        }
+    neutralised += MakeLiteral(properties, keys, ValuesToMakeLiteral(measure(), times));
+    if (neutralised != 0 && platform::TraceIsOn())
+        platform::TraceLine("logging: " + platform::AnsiToUtf8(path) + ": " + std::to_string(neutralised) +
+                            " value(s) whose ${...} substitution would not end, or would outgrow its bound, "
+                            "handed over with the references as text");
 }
 
 // A configuration someone else wrote (the shared override, or a properties
 // file this start could not write over), as the library reads it.
 void ConfigureAsWritten(Properties& properties, const std::string& path, std::string_view source)
 {
-    if (const std::optional<std::string> problem = SubstitutionProblem(properties)) {
-        ConfigureWithNothing(path, *problem);
-        return;
-    }
+    NeutraliseEndlessSubstitution(properties, path);
     Configure(properties, path, source);
 }
 
-// The text this start wrote, or would have: its values are paths to be
-// taken literally, and its log file the one it names.
-void ConfigureOwn(const std::string& text, const std::string& path, std::string_view source)
+// What the launcher's log may grow to: 5 MB before it rolls over, and a
+// line past that.
+constexpr std::uint64_t kOwnLogGrowth = 6ull * 1024 * 1024;
+
+// The file appenders turn a backslash into '/' in the names they rename at
+// rollover, but not in the name they open: where the system's separator is
+// '/', a log in a folder whose name holds one would roll over into another
+// folder's file and grow without bound. Such a folder is handed over by a
+// name without backslashes that stays that folder (platform/
+// FileIdentity.h), so opening and rollover name the same files; a backslash
+// in the file's own name (the program's) leaves nothing to hand over.
+std::optional<std::string> NameWithoutBackslash(const std::string& logFile)
 {
-    const std::vector<PropertiesEntry> entries = ParsePropertiesText(text);
-    const std::optional<std::string> logFile = OwnLogFileIn(entries);
-    if (logFile && !platform::IsAbsentOrPlainFile(*logFile)) {
-        ConfigureWithNothing(path, "names the log file " + platform::AnsiToUtf8(*logFile) +
-                                       ", where a link, folder, FIFO or device, or a file with a second name, "
-                                       "stands");
+    if (platform::kPathSeparator == '\\' || platform::AnsiToUtf8(logFile).find('\\') == std::string::npos)
+        return logFile;
+    const std::size_t slash = logFile.rfind(platform::kPathSeparator);
+    const std::string name = logFile.substr(slash + 1);
+    if (slash == std::string::npos || platform::AnsiToUtf8(name).find('\\') != std::string::npos)
+        return std::nullopt;
+    const std::optional<std::string> folder = platform::PinnedFolderName(logFile.substr(0, slash));
+    if (!folder)
+        return std::nullopt;
+    if (platform::TraceIsOn())
+        platform::TraceLine("log folder " + platform::AnsiToUtf8(logFile.substr(0, slash)) +
+                            " holds a backslash, which the library's rollover takes for a separator: handed over as " +
+                            platform::AnsiToUtf8(*folder));
+    return *folder + platform::kPathSeparator + name;
+}
+
+// The launcher's own configuration, from the value it wrote the file from:
+// its values are paths to be taken literally, and its log file the one it
+// names, where nothing another account could have put may stand.
+void ConfigureOwn(const WrittenLogProperties& own)
+{
+    // The library throws out of the logging call (the component's too) at
+    // a write that fails, which would end the start: under a file-size
+    // limit below what the log may grow to before it rolls over, the log is
+    // not kept at all.
+    if (const std::optional<std::uint64_t> limit = platform::FileSizeLimit(); limit && *limit < kOwnLogGrowth) {
+        ConfigureWithNothing(own.propertiesPath,
+                             platform::FileCheck{platform::FileStanding::OtherError,
+                                                 "the process may write files of " + std::to_string(*limit) +
+                                                     " bytes at most, and its log grows to 5 MB before it rolls over"});
         return;
     }
+    const std::optional<std::string> handedOver = NameWithoutBackslash(own.logFile);
+    if (!handedOver) {
+        ConfigureWithNothing(own.propertiesPath,
+                             platform::FileCheck{platform::FileStanding::OtherError,
+                                                 "its log file " + platform::AnsiToUtf8(own.logFile) +
+                                                     " holds a backslash, which the library's rollover takes for "
+                                                     "a folder separator, and no name without one stands for it"});
+        return;
+    }
+    const platform::FileCheck logFileCheck = platform::ClaimFile(own.logFile);
+    if (logFileCheck.IsDangerous()) {
+        ConfigureWithNothing(own.propertiesPath,
+                             platform::FileCheck{logFileCheck.standing,
+                                                 "its log file: " + platform::DescribeStanding(logFileCheck)});
+        return;
+    }
+    std::vector<PropertiesEntry> entries = own.entries;
+    for (PropertiesEntry& entry : entries)
+        if (entry.key == own.appender + ".File")
+            entry.value = *handedOver;
     Properties properties;
-    for (const auto& [key, value] : LiteralSettings(entries, platform::AnsiToUtf8))
+    for (const auto& [key, value] : LiteralSettings(entries, own.appender, platform::AnsiToUtf8))
         properties.setProperty(FromUtf8(key), FromUtf8(value));
-    Configure(properties, path, source);
+    Configure(properties, own.propertiesPath, "the launcher's own settings, as written to");
 }
 
 // The text of a file read as the library's reader reads one: as
@@ -243,73 +304,56 @@ void LoadAsTheLibraryReads(Properties& properties, const std::string& bytes)
         log4cxx::helpers::ByteList(bytes.begin(), bytes.end())));
 }
 
-// An earlier file read back, decoded from the ANSI code page (the library
-// would read it as ISO-8859-1 and misplace a log folder whose name is not
-// ASCII), and otherwise handed over as it stands.
-void LoadDecodingAnsi(Properties& properties, const std::string& text)
-{
-    for (const PropertiesEntry& entry : ParsePropertiesText(text))
-        properties.setProperty(LogStringOf(entry.key), LogStringOf(entry.value));
-}
-
-std::string TooLarge()
-{
-    return "cannot be read (not a plain file of at most " + std::to_string(platform::kMaxConfigurationSize / 1024) +
-           " KiB)";
-}
-
 } // namespace
 
 void ApplyOverrideConfiguration(const std::string& path)
 {
-    const std::optional<std::string> content = platform::ReadSmallFile(path, platform::kMaxConfigurationSize);
-    // The library turns the log files' names into bytes with the C locale;
-    // the override must not change the process's.
-    const platform::UserCharsetScope userCharset;
-    if (!content) {
-        ConfigureWithNothing(path, TooLarge());
+    const platform::CheckedRead read = platform::ReadCheckedFile(path, platform::kMaxConfigurationSize);
+    if (!read.content) {
+        ConfigureWithNothing(path, read.check);
         return;
     }
     Properties properties;
-    LoadAsTheLibraryReads(properties, *content);
+    LoadAsTheLibraryReads(properties, *read.content);
     ConfigureAsWritten(properties, path, "the override");
 }
 
+// The value, whatever became of the write; but a read-only file the
+// launcher did not write goes as the library reads it, unless it holds
+// exactly what this start would write. A write cut short (the file-size
+// limit, a full disk) says the log cannot be written either, and the
+// library throws out of the component's logging call at a failed write,
+// which would end the start: nothing is configured then.
 void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
 {
-    const platform::UserCharsetScope userCharset; // for the log file's name
-    if (written.complete || written.refused) {
-        ConfigureOwn(written.text, written.propertiesPath,
-                     written.complete ? "the text written to" : "the text that could not be written to");
+    if (written.standing.IsPlainFile() && !written.complete) {
+        ConfigureWithNothing(written.propertiesPath,
+                             platform::FileCheck{platform::FileStanding::OtherError,
+                                                 "a write failed (disk full or file-size limit), so the log "
+                                                 "could not be written either"});
         return;
     }
-    const std::optional<std::string> earlier =
-        platform::ReadOwnSmallFile(written.propertiesPath, platform::kMaxConfigurationSize);
-    if (!earlier && !platform::IsAbsentOrPlainFile(written.propertiesPath)) {
-        // A file of a second name (a backup made with a hard link) that
-        // could not be written over is not read through that name either;
-        // the start logs from the text it would have written, as it does
-        // where such a file can be opened.
-        ConfigureOwn(written.text, written.propertiesPath, "the text that could not be written to");
+    if (written.standing.standing != platform::FileStanding::ReadOnly) {
+        ConfigureOwn(written);
         return;
     }
-    if (!earlier) {
-        ConfigureWithNothing(written.propertiesPath, TooLarge());
+    const platform::CheckedRead read = platform::ReadCheckedFile(written.propertiesPath, platform::kMaxConfigurationSize);
+    if (!read.content) {
+        ConfigureWithNothing(written.propertiesPath, read.check);
         return;
     }
-    if (*earlier == written.text) {
-        ConfigureOwn(*earlier, written.propertiesPath, "what could be read back of");
+    if (*read.content == written.text) {
+        ConfigureOwn(written);
         return;
     }
     Properties properties;
-    LoadDecodingAnsi(properties, *earlier);
-    ConfigureAsWritten(properties, written.propertiesPath, "what could be read back of");
+    LoadAsTheLibraryReads(properties, *read.content);
+    ConfigureAsWritten(properties, written.propertiesPath, "the read-only");
 }
 
 void ApplyNoConfiguration(const std::string& path, const std::string& why)
 {
-    const platform::UserCharsetScope userCharset;
-    ConfigureWithNothing(path, why);
+    ConfigureWithNothing(path, platform::FileCheck{platform::FileStanding::NameTooLong, why});
 }
 
 bool LoggingIsConfigured()

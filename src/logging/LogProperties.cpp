@@ -1,12 +1,11 @@
 #include "logging/LogProperties.h"
 
-#include <clocale>
-
 #include "calendar/CalendarDate.h"
 #include "calendar/DateText.h"
 #include "fs/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/AnsiCharacters.h"
+#include "platform/ProcessLocale.h"
 #include "platform/TextFile.h"
 
 std::string VersionText(const LogVersion& version)
@@ -52,7 +51,7 @@ std::string WriteLogProperties(const char* name, const std::string& logFolder, s
                                std::int32_t minor, std::int32_t build, std::int32_t revision,
                                WrittenLogProperties* outcome)
 {
-    std::setlocale(LC_ALL, "");
+    platform::UseEnvironmentLocale();
 
     const std::string separator(1, platform::kPathSeparator);
     WrittenLogProperties written;
@@ -66,28 +65,32 @@ std::string WriteLogProperties(const char* name, const std::string& logFolder, s
     FormatDateText(today, DateTextYear | DateTextMonth | DateTextDay, dateText);
 
     const std::string versionText = VersionText({major, minor, build, revision});
-    const std::string logFile = programFolder + name + versionText + "Log_" + dateText + ".txt";
+    written.logFile = programFolder + name + versionText + "Log_" + dateText + ".txt";
+    written.appender = "log4j.appender.kAppender";
+    const std::string& appender = written.appender;
+    written.entries = {
+        {"log4j.rootLogger", "Info, kAppender"},
+        {appender, "org.apache.log4j.RollingFileAppender"},
+        {appender + ".MaxFileSize", "5MB"},
+        {appender + ".MaxBackupIndex", "1"},
+        {appender + ".File", written.logFile},
+        {appender + ".layout", "org.apache.log4j.PatternLayout"},
+        {appender + ".layout.ConversionPattern", "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n"},
+    };
+    for (const PropertiesEntry& entry : written.entries)
+        written.text += entry.key + " = " + EscapeLineBreaks(EscapeBackslashes(entry.value)) + "\r\n";
 
     platform::SharedTextFile file(written.propertiesPath);
-    written.opened = file.IsOpen();
-    written.refused = file.IsRefused();
-    auto line = [&file, &written](std::initializer_list<std::string_view> pieces) {
-        for (std::string_view piece : pieces) {
-            file.Write(piece);
-            written.text += piece;
-        }
+    for (const PropertiesEntry& entry : written.entries) {
+        file.Write(entry.key);
+        file.Write(" = ");
+        file.Write(EscapeLineBreaks(EscapeBackslashes(entry.value)));
         file.EndLine();
-        written.text += "\r\n";
-    };
-    line({"log4j.rootLogger = ", "Info", ", kAppender"});
-    line({"log4j.appender.kAppender = org.apache.log4j.RollingFileAppender"});
-    line({"log4j.appender.kAppender.MaxFileSize = 5MB"});
-    line({"log4j.appender.kAppender.MaxBackupIndex = 1"});
-    line({"log4j.appender.kAppender.File = ", EscapeLineBreaks(EscapeBackslashes(logFile))});
-    line({"log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout"});
-    line({"log4j.appender.kAppender.layout.ConversionPattern = %d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n"});
+    }
     written.complete = file.Close();
+    written.standing = file.Standing();
+    const std::string path = written.propertiesPath;
     if (outcome != nullptr)
-        *outcome = written;
-    return written.propertiesPath;
+        *outcome = std::move(written);
+    return path;
 }

@@ -3,18 +3,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/AsciiCase.h"
 
 namespace {
 
-constexpr std::string_view kFileOption = ".File";
 constexpr std::string_view kOldRollingAppender = "org.apache.log4j.RollingFileAppender";
-
-bool IsFileOption(std::string_view key)
-{
-    return key.size() > kFileOption.size() &&
-           platform::SameIgnoringAsciiCase(key.substr(key.size() - kFileOption.size()), kFileOption);
-}
 
 std::string Replaced(std::string_view text, std::string_view what, std::string_view with)
 {
@@ -26,8 +18,6 @@ std::string Replaced(std::string_view text, std::string_view what, std::string_v
     return result;
 }
 
-// "${" as the library's substitution puts it back: "${}" is replaced by
-// the empty-named property, "$", and the "{" follows.
 std::string WithoutSubstitution(std::string_view value, bool& used)
 {
     if (value.find("${") == std::string_view::npos)
@@ -45,28 +35,27 @@ std::string ForFileAppender(std::string_view path)
 
 } // namespace
 
-std::optional<std::string> OwnLogFileIn(const std::vector<PropertiesEntry>& entries)
+// "${" as the library's substitution puts it back: "${}" is replaced by
+// the empty-named property, "$", and the "{" follows.
+std::string WithoutSubstitution(std::string_view value)
 {
-    std::optional<std::string> file;
-    for (const PropertiesEntry& entry : entries)
-        if (IsFileOption(entry.key))
-            file = entry.value; // a key given twice: the later one counts
-    return file;
+    bool used = false;
+    return WithoutSubstitution(value, used);
 }
 
 std::vector<std::pair<std::string, std::string>>
-LiteralSettings(const std::vector<PropertiesEntry>& entries,
+LiteralSettings(const std::vector<PropertiesEntry>& entries, const std::string& appenderKey,
                 const std::function<std::string(const std::string&)>& toUtf8)
 {
     std::vector<std::pair<std::string, std::string>> settings;
     bool substitutionUsed = false;
-    std::string appender;    // the key of the appender that names the file
+    const std::string appender = toUtf8(appenderKey);
+    const std::string fileOption = appender + ".File";
     std::string logFile;
     for (const PropertiesEntry& entry : entries) {
         const std::string key = toUtf8(entry.key);
         std::string value = toUtf8(entry.value);
-        if (IsFileOption(key)) {
-            appender = key.substr(0, key.size() - kFileOption.size());
+        if (key == fileOption) {
             logFile = value;
             value = ForFileAppender(value);
         }
@@ -104,6 +93,6 @@ LiteralSettings(const std::vector<PropertiesEntry>& entries,
             settings.emplace_back(appender + ".triggeringPolicy.MaxFileSize", maxFileSize);
     }
     if (substitutionUsed)
-        settings.emplace_back("", "$");
+        settings.emplace_back("", kLiteralDollar);
     return settings;
 }

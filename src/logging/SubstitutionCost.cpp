@@ -126,12 +126,12 @@ std::vector<std::string_view> ReferencesIn(std::string_view value)
     return references;
 }
 
-SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead, const NameLookup& lookup)
+std::vector<SubstitutionCost> MeasureEachValue(const std::vector<std::string>& values, const NameLookup& lookup)
 {
     ReferenceGraph graph(lookup);
     std::vector<std::vector<std::size_t>> referencesOfValues;
-    referencesOfValues.reserve(valuesRead.size());
-    for (const std::string& value : valuesRead) {
+    referencesOfValues.reserve(values.size());
+    for (const std::string& value : values) {
         std::vector<std::size_t> places;
         for (std::string_view reference : ReferencesIn(value))
             places.push_back(graph.Place(reference));
@@ -140,18 +140,60 @@ SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead,
     graph.Follow();
     graph.Settle();
 
-    SubstitutionCost cost;
-    // Every name met was met from a value read, so one left unsettled is
-    // a substitution that would not end.
-    cost.endless = !graph.AllSettled();
-    if (cost.endless)
-        return cost;
-    for (std::size_t i = 0; i < valuesRead.size(); ++i) {
-        cost.work = Add(cost.work, valuesRead[i].size());
+    std::vector<SubstitutionCost> costs(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SubstitutionCost& cost = costs[i];
+        cost.work = std::min<std::uint64_t>(values[i].size(), kWorkCap);
         for (std::size_t place : referencesOfValues[i]) {
+            // A name on or behind a cycle is never settled.
+            if (!graph.At(place).settled) {
+                cost.endless = true;
+                break;
+            }
             cost.work = Add(cost.work, ReferenceWork(graph.At(place)));
             cost.depth = std::max(cost.depth, graph.At(place).depth + 1);
         }
     }
-    return cost;
+    return costs;
+}
+
+SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead, const NameLookup& lookup)
+{
+    SubstitutionCost total;
+    for (const SubstitutionCost& cost : MeasureEachValue(valuesRead, lookup)) {
+        total.endless = total.endless || cost.endless;
+        total.work = Add(total.work, cost.work);
+        total.depth = std::max(total.depth, cost.depth);
+    }
+    if (total.endless)
+        return SubstitutionCost{true, 0, 0};
+    return total;
+}
+
+std::vector<bool> ValuesToMakeLiteral(const std::vector<SubstitutionCost>& costs,
+                                      const std::vector<std::uint64_t>& timesSubstituted)
+{
+    std::vector<bool> literal(costs.size(), false);
+    std::vector<std::pair<std::uint64_t, std::size_t>> paid; // work as the library pays it, and the value
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < costs.size(); ++i) {
+        const SubstitutionCost& cost = costs[i];
+        const std::uint64_t times = std::max<std::uint64_t>(1, timesSubstituted[i]);
+        const std::uint64_t work =
+            cost.work > kWorkCap / times ? kWorkCap : std::min(cost.work * times, kWorkCap);
+        if (cost.endless || cost.depth > kMaxSubstitutionDepth || work > kMaxSubstitutionWork) {
+            literal[i] = true;
+            continue;
+        }
+        paid.emplace_back(work, i);
+        total += work; // each at most the bound: no overflow for any file that can be read
+    }
+    // Within each value's bound, but together past it: the dearest go
+    // literal until the rest fits.
+    std::sort(paid.begin(), paid.end(), std::greater<>());
+    for (std::size_t next = 0; total > kMaxSubstitutionWork && next < paid.size(); ++next) {
+        literal[paid[next].second] = true;
+        total -= paid[next].first;
+    }
+    return literal;
 }

@@ -45,6 +45,18 @@ using NameLookup = std::function<std::optional<std::string>(std::string_view nam
 // following references through lookup.
 SubstitutionCost MeasureSubstitution(const std::vector<std::string>& valuesRead, const NameLookup& lookup);
 
+// The cost of substituting each value alone, following references through
+// lookup: one graph of the names for all of them.
+std::vector<SubstitutionCost> MeasureEachValue(const std::vector<std::string>& values, const NameLookup& lookup);
+
+// Which values to hand over with their references made literal, given each
+// one's cost and how many times the library substitutes it: each whose
+// substitution would not end, would nest past the depth bound or cost past
+// the work bound; then, the dearest first, those that bring the total past
+// the work bound. Every other value goes as written.
+std::vector<bool> ValuesToMakeLiteral(const std::vector<SubstitutionCost>& costs,
+                                      const std::vector<std::uint64_t>& timesSubstituted);
+
 // The names referred to in a value, in order, as the library finds them:
 // "${" up to the next "}". A "${" with no "}" after it ends the search.
 std::vector<std::string_view> ReferencesIn(std::string_view value);

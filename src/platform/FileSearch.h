@@ -51,7 +51,8 @@ inline constexpr std::uint32_t kFILE_ATTRIBUTE_REPARSE_POINT = 0x400;
 // Opens a search for pattern (a folder path and a last component that may
 // hold the wildcards * and ?) and fills data with the first entry. The
 // pattern is read as Windows reads it: "." and ".." steps resolved by the
-// text, trailing periods and spaces of the last name dropped, letters
+// text, trailing periods and spaces of the last name dropped (unless an
+// entry of exactly that name is there, as POSIX allows), letters
 // compared without regard to case. Returns kINVALID_HANDLE_VALUE on
 // failure, the reason left as the last error.
 SearchHandle FindFirstFileA(const char* pattern, FindData* data);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -15,6 +16,10 @@ const char* GetCommandLineA();
 // size bytes. Returns the length written, size when the path was cut, and 0
 // on failure.
 std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size);
+
+// The largest file this process may write, when the system sets a limit
+// (POSIX: RLIMIT_FSIZE); nothing when there is none (Windows has none).
+std::optional<std::uint64_t> FileSizeLimit();
 
 // Show state of a process whose start-up information carries none.
 inline constexpr int kSW_SHOWDEFAULT = 10;

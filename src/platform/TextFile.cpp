@@ -2,7 +2,7 @@
 
 namespace platform {
 
-SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, refused_)) {}
+SharedTextFile::SharedTextFile(const std::string& path) : file_(OpenForRewriting(path, standing_)) {}
 
 SharedTextFile::~SharedTextFile()
 {

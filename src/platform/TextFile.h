@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileIdentity.h"
+
 namespace platform {
 
 // The most this program reads of a small file it did not just write (the
@@ -24,13 +26,16 @@ inline constexpr std::size_t kMaxConfigurationSize = 256 * 1024;
 
 class SharedTextFile {
 public:
-    // Creates the file, or empties it, at the path (ANSI code page). Only a
-    // regular file of that very name is written, never through a link:
-    // anything else in its place (a link, a folder, a FIFO, a device, a file
-    // with a second name) leaves the object failed, as does a file that
-    // cannot be opened; writes then do nothing. The POSIX half does not
-    // empty an existing file but writes over it and cuts it to length at
-    // Close, which ends in the same bytes.
+    // Creates the file at the path (ANSI code page), or writes an existing
+    // one afresh. What stands there is judged as platform/FileIdentity.h
+    // judges it, links the user made followed; only a plain file of one
+    // name that may be written is written. A file with a second name (a
+    // snapshot made with hard links) is left alone, as is a read-only one
+    // (no write permission: for an administrator too), anything another
+    // account could have put there, and anything not a plain file; writes
+    // then do nothing, and Standing says why. The POSIX half does not empty
+    // an existing file but writes over it and cuts it to length at Close,
+    // which ends in the same bytes.
     explicit SharedTextFile(const std::string& path);
     // Closes the file when Close has not.
     ~SharedTextFile();
@@ -38,9 +43,8 @@ public:
     SharedTextFile& operator=(const SharedTextFile&) = delete;
 
     bool IsOpen() const { return file_ != nullptr; }
-    // Whether something other than a regular file of that one name stood
-    // at the path and was left alone (rather than the file failing to open).
-    bool IsRefused() const { return refused_; }
+    // What stood at the path: PlainFile when it is open, else why not.
+    const FileCheck& Standing() const { return standing_; }
     void Write(std::string_view text);
     // Ends the line with a carriage return and a line feed on disk.
     void EndLine();
@@ -51,13 +55,12 @@ public:
 
 private:
     // Each half's: the stream over the file as the constructor describes
-    // it (null when it is not written; refused says whether something other
-    // than a plain file of one name stood there), and what is left to do
-    // after the flush and before the close, false when it failed.
-    static std::FILE* OpenForRewriting(const std::string& path, bool& refused);
+    // it (null when it is not written, standing then says why), and what is
+    // left to do after the flush and before the close, false when it failed.
+    static std::FILE* OpenForRewriting(const std::string& path, FileCheck& standing);
     static bool EndRewriting(std::FILE* file);
 
-    bool refused_ = false;
+    FileCheck standing_;
     std::FILE* file_;
     bool failed_ = false;
 };
@@ -68,16 +71,5 @@ private:
 // read), a larger file (read no further than one byte past the limit), or
 // a read error.
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit = kMaxReadFileSize);
-
-// ReadSmallFile for a file this program writes itself: only a regular file
-// of that very name, never read through a link or under a second name, so
-// that a neighbour's file in its place configures nothing.
-std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t limit = kMaxReadFileSize);
-
-// Whether nothing is at the path (its folder missing included), or a
-// regular file of that very name (not a link, folder, FIFO, device or a
-// file with a second name): what a file another library will create or
-// append to, at a name this program chose, may safely be.
-bool IsAbsentOrPlainFile(const std::string& path);
 
 } // namespace platform

@@ -1,11 +1,13 @@
 // The hand-over to the logging library, row by row: each hostile file beside
 // the legitimate one just past the same boundary. A configuration someone
 // else wrote must do in the launcher what it does in the library alone
-// (library_alone, started on the same file in the same home); the
-// launcher's own configuration must log exactly where the launcher named
-// and checked; and what is refused is only what could not end, or what
-// stands where the launcher's own log file goes.
+// (library_alone, started on the same file in the same home), but for the
+// values whose substitution could not end, which go with their references
+// as text; the launcher's own configuration must log exactly where the
+// launcher named, through links and second names the user made; and what
+// is refused is only what another account could have put in its way.
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -49,7 +51,9 @@ public:
     using NoWriteAccess::home;
     using NoWriteAccess::logFolder;
     using NoWriteAccess::UseDocuments;
+    using NoWriteAccess::GiveToAnotherAccount;
     using NoWriteAccess::ExpectOneInfoLine;
+    using NoWriteAccess::user;
 
     // A Documents folder of that name, written into the desktop's settings
     // with the quoting they take (a backslash escapes the next byte).
@@ -159,10 +163,15 @@ public:
         ExpectOneInfoLine(files[0]);
     }
 
-    void ExpectNothingGenerated() const
+    void ExpectNoOwnConfiguration() const
     {
         EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
         EXPECT_FALSE(fs::exists(OwnLogFolder()));
+    }
+
+    void ExpectNothingGenerated() const
+    {
+        ExpectNoOwnConfiguration();
         EXPECT_EQ(FilesLogging(kLauncherLine), std::set<std::string>{});
     }
 
@@ -206,6 +215,21 @@ std::string Doubling(int levels)
                   "log4j.appender.sink.layout.ConversionPattern=${d" + std::to_string(levels) + "}%n\n";
 }
 
+// An appender the library cannot create, whose class doubles twenty times
+// (1 MiB), mentioned by the root logger the given number of times: the
+// library substitutes its class again at every mention.
+std::string UncreatableAppenderMentioned(int mentions)
+{
+    std::string text = "d0=x\n";
+    for (int i = 1; i <= 20; ++i)
+        text += "d" + std::to_string(i) + "=${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}\n";
+    text += "log4j.appender.bad=${d20}\n";
+    std::string root = "log4j.rootLogger=Info, shared";
+    for (int i = 0; i < mentions; ++i)
+        root += ", bad";
+    return text + root + "\n";
+}
+
 // Eight doublings of 200 kB, and a chain of 990 names over them that the
 // shared appender's pattern reads.
 std::string ChainOverALargeExpansion()
@@ -225,6 +249,31 @@ void ExpectRefused(const LibraryHandOver& t)
     EXPECT_FALSE(fs::exists(t.SharedLog()));
 }
 
+// A value whose substitution could not end went over with its references
+// as text: the rest of the override logs as written.
+void ExpectSharedLogOnly(const LibraryHandOver& t)
+{
+    t.ExpectNoOwnConfiguration();
+    EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"shared.log"});
+}
+
+// The shared appender's pattern itself was made literal.
+template <const char* kLog>
+void ExpectSharedLogOfLiteralPattern(const LibraryHandOver& t)
+{
+    t.ExpectNoOwnConfiguration();
+    EXPECT_EQ(testsupport::ReadFile(t.SharedLog()), kLog);
+}
+constexpr char kChainOverALargeExpansion[] = "${c989}\n";
+constexpr char kChainPastTheDepthBound[] = "${c1000}";
+
+// The launcher's line reached the file (through the user's own link or
+// second name, as the library alone follows it).
+void ExpectLauncherLineIn(const fs::path& file)
+{
+    EXPECT_NE(testsupport::ReadFile(file).find(kLauncherLine), std::string::npos) << file;
+}
+
 // A Documents folder whose name holds two backslashes: the file appender
 // would read them as one.
 const std::string kDoubledBackslashes = "a\\\\b";
@@ -234,6 +283,13 @@ void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
     t.ExpectOwnLogIn(t.OwnLogFolder());
     EXPECT_FALSE(fs::exists(t.home.Path() / "a")) << "a folder made of the name's backslashes";
     EXPECT_EQ(t.FilesLogging(kLauncherLine).size(), 1u);
+}
+
+// The properties file and the log, both in the Documents folder named.
+void ExpectGeneratedInDocuments(const LibraryHandOver& t)
+{
+    EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(t.Properties())).size(), 7u);
+    t.ExpectOwnLogIn(t.OwnLogFolder());
 }
 
 // The log file, filled to the rolling size, must roll over in place.
@@ -286,7 +342,10 @@ const HandOverCase kHandOverCases[] = {
          testsupport::UnsetVariable("KESTOVA_TEST_LOGS");
          t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
      },
-     ExpectRefused},
+     [](const LibraryHandOver& t) {
+         t.ExpectNoOwnConfiguration();
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"${KESTOVA_TEST_LOGS}/shared.log"});
+     }},
     // Growth: references that double at each of 16 levels make 64 KiB;
     // at each of 40 they would make a terabyte, from a file of 1 kB.
     {"OverrideDoublingSixteenTimes",
@@ -299,7 +358,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride(Doubling(40));
          t.AlsoLogInto("sink");
      },
-     ExpectRefused},
+     ExpectSharedLogOnly},
     // An appender no logger names is never built: what its options would
     // grow to is left to the library, which does not read them; one named
     // through a reference is read.
@@ -316,7 +375,13 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride(Doubling(40) + "which=sink\n");
          t.AlsoLogInto("${which}");
      },
-     ExpectRefused},
+     ExpectSharedLogOnly},
+    // Work as the library pays it: one mention of the appender it cannot
+    // create costs some 20 MiB of substitution; a hundred would cost 2 GiB.
+    {"OverrideMentioningAnUncreatableAppenderOnce",
+     [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(1)); }},
+    {"OverrideMentioningAnUncreatableAppenderAHundredTimes",
+     [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(100)); }, ExpectSharedLogOnly},
     // A reference never closed is kept as text: it names no appender.
     {"OverrideNamingAnAppenderThroughAnUnclosedReference",
      [](LibraryHandOver& t) {
@@ -327,10 +392,12 @@ const HandOverCase kHandOverCases[] = {
     // names over it copies that at every level (half a minute of the
     // library's time).
     {"OverrideChainOverALargeExpansion",
-     [](LibraryHandOver& t) { t.WriteOverride(ChainOverALargeExpansion()); }, ExpectRefused},
+     [](LibraryHandOver& t) { t.WriteOverride(ChainOverALargeExpansion()); },
+     ExpectSharedLogOfLiteralPattern<kChainOverALargeExpansion>},
     // Depth: the library goes one call deeper for each reference.
     {"OverrideChainAtTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1000)); }},
-    {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); }, ExpectRefused},
+    {"OverrideChainPastTheDepthBound", [](LibraryHandOver& t) { t.WriteOverride(ChainOfReferences(1001)); },
+     ExpectSharedLogOfLiteralPattern<kChainPastTheDepthBound>},
     // A properties file the launcher cannot write over, edited by hand with
     // the library's substitution: the library reads it as it would alone.
     {"ReadOnlyHandEditedPropertiesFileWithSubstitution",
@@ -345,6 +412,39 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
          t.configuration = t.Properties();
      }},
+    // A read-only file holding exactly this start's text is the launcher's
+    // own: configured from the value, the log where it names.
+    {"ReadOnlyPropertiesFileHoldingThisStartsText",
+     [](LibraryHandOver& t) {
+         const std::string logFile = (t.OwnLogFolder() / LibraryHandOver::TodaysLogName()).string();
+         LibraryHandOver::WriteFile(
+             t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
+                             "log4j.appender.kAppender = org.apache.log4j.RollingFileAppender\r\n"
+                             "log4j.appender.kAppender.MaxFileSize = 5MB\r\n"
+                             "log4j.appender.kAppender.MaxBackupIndex = 1\r\n"
+                             "log4j.appender.kAppender.File = " + logFile + "\r\n"
+                             "log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout\r\n"
+                             "log4j.appender.kAppender.layout.ConversionPattern = "
+                             "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\r\n");
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // Root may write any file; one without write permission was made
+    // read-only on purpose and is handed over as it stands.
+    {"ReadOnlyHandEditedPropertiesFileRunByRoot",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(),
+                                    "log4j.rootLogger = Info, kAppender\r\n"
+                                    "log4j.appender.kAppender = org.apache.log4j.FileAppender\r\n"
+                                    "log4j.appender.kAppender.File = " + t.home.Path().string() + "/edited.log\r\n"
+                                    "log4j.appender.kAppender.layout = org.apache.log4j.SimpleLayout\r\n");
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         t.Keep(t.Properties());
+         t.configuration = t.Properties();
+         t.user.reset();
+     }},
     // A second name of the properties file (a backup made with a hard
     // link) is not written through; the start logs from the text it would
     // have written.
@@ -355,9 +455,8 @@ const HandOverCase kHandOverCases[] = {
          t.Keep(t.Properties());
      },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
-    // Both at once: a read-only file with a second name is neither written
-    // nor read through that name; the start logs from the text it would
-    // have written rather than not at all.
+    // Both at once: a read-only file with a second name the user made is
+    // not written, and goes to the library as it stands.
     {"ReadOnlyPropertiesFileWithASecondName",
      [](LibraryHandOver& t) {
          LibraryHandOver::WriteFile(t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
@@ -368,13 +467,11 @@ const HandOverCase kHandOverCases[] = {
          fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
          t.Keep(t.Properties());
-     },
-     [](const LibraryHandOver& t) {
-         t.ExpectOwnLogIn(t.OwnLogFolder());
-         EXPECT_FALSE(fs::exists(t.home.Path() / "edited.log"));
+         t.configuration = t.Properties();
      }},
-    // The launcher's own log file: an earlier one of one name is appended
-    // to; a second name of a private file there is left alone.
+    // The launcher's own log file: an earlier one is appended to, through a
+    // second name or a link the user made as well; what another account
+    // made there is left alone.
     {"EarlierLogFileOfOneName",
      [](LibraryHandOver& t) {
          for (const std::string& date : testsupport::DatesAroundToday())
@@ -385,16 +482,86 @@ const HandOverCase kHandOverCases[] = {
          EXPECT_EQ(log.rfind("earlier line\n", 0), 0u);
          EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
      }},
-    {"SecondNameOfAPrivateFileAsTheLogFile",
+    {"SecondNameTheUserMadeAsTheLogFile",
+     [](LibraryHandOver& t) {
+         const fs::path target = t.home.Path() / "notes.txt";
+         LibraryHandOver::WriteFile(target, "notes\r\n");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_hard_link(target, t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) { ExpectLauncherLineIn(t.home.Path() / "notes.txt"); }},
+    {"SecondNameOfAnotherAccountsFileAsTheLogFile",
      [](LibraryHandOver& t) {
          const fs::path target = t.home.Path() / "private.txt";
          LibraryHandOver::WriteFile(target, "private notes\r\n");
          t.Keep(target);
+         t.GiveToAnotherAccount(target);
          fs::create_directories(t.OwnLogFolder());
          for (const std::string& date : testsupport::DatesAroundToday())
              fs::create_hard_link(target, t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const LibraryHandOver& t) { EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{}); }},
+    // A link at today's log file that puts the logs on another disk.
+    {"LinkTheUserMadeAsTheLogFile",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "disk2");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(t.home.Path() / "disk2" / (date + ".txt"),
+                                t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) {
+         t.ExpectOneInfoLine(t.home.Path() / "disk2" / (testsupport::DatesAroundToday()[1] + ".txt"));
+     }},
+    {"LinkOfAnotherAccountAsTheLogFile",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "disk2");
+         fs::create_directories(t.OwnLogFolder());
+         for (const std::string& date : testsupport::DatesAroundToday()) {
+             const fs::path link = t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt");
+             fs::create_symlink(t.home.Path() / "disk2" / (date + ".txt"), link);
+             t.GiveToAnotherAccount(link);
+         }
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.home.Path() / "disk2"));
+     }},
+    // A snapshot of the Documents folder made with hard links (cp -al, a
+    // backup tool): the snapshot's properties file is not written through,
+    // and the day's log is appended to as the library alone would.
+    {"HardLinkSnapshotOfTheDocumentsFolder",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "an earlier start's text\r\n");
+         LibraryHandOver::WriteFile(t.OwnLogFolder() / LibraryHandOver::TodaysLogName(), "earlier line\n");
+         ASSERT_EQ(std::system(("cp -al '" + t.documents.string() + "' '" + t.home.Path().string() + "/snapshot'").c_str()), 0);
+         t.Keep(t.home.Path() / "snapshot" / "Kestova" / "SystemLog" / "KestovaLink.ini");
+     },
+     [](const LibraryHandOver& t) {
+         const std::string log = testsupport::ReadFile(t.OwnLogFolder() / LibraryHandOver::TodaysLogName());
+         EXPECT_EQ(log.rfind("earlier line\n", 0), 0u);
+         EXPECT_NE(log.find(kLauncherLine), std::string::npos) << log;
+     }},
+    // A folder on the way that another account may write could have its
+    // entries swapped between the launcher's check and the library's open;
+    // its sticky bit keeps others from the user's entries.
+    {"LogFolderAnotherAccountMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.OwnLogFolder(), fs::perms::all);
+         t.GiveToAnotherAccount(t.OwnLogFolder());
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
+     }},
+    {"StickyLogFolderEveryoneMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.OwnLogFolder(), fs::perms::all | fs::perms::sticky_bit);
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     // Names that read like the library's syntax are handed over literally:
     // doubled backslashes, "${...}", '%'.
     {"DoubledBackslashesInTheDocumentsFolder", [](LibraryHandOver& t) { t.UseQuotedDocuments(kDoubledBackslashes); },
@@ -407,11 +574,20 @@ const HandOverCase kHandOverCases[] = {
                       ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      ExpectLoggedExactlyInDocuments},
+    // Names POSIX allows and Windows not are names like any other.
+    {"DocumentsFolderEndingInAPeriod", [](LibraryHandOver& t) { t.UseDocuments("Docs."); }, ExpectGeneratedInDocuments},
+    {"DocumentsFolderEndingInASpace", [](LibraryHandOver& t) { t.UseDocuments("Docs "); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderNamedLikeAVariable", [](LibraryHandOver& t) { t.UseDocuments("${HOME}${}x${"); },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     {"RollingOverInAPlainDocumentsFolder",
      [](LibraryHandOver& t) {
          t.UseDocuments("Documents100");
+         FillTodaysLogToTheRollingSize(t);
+     },
+     ExpectRolledOverInPlace},
+    {"RollingOverInADocumentsFolderWithBackslashes",
+     [](LibraryHandOver& t) {
+         t.UseQuotedDocuments("a\\b\\");
          FillTodaysLogToTheRollingSize(t);
      },
      ExpectRolledOverInPlace},
@@ -426,7 +602,11 @@ const HandOverCase kHandOverCases[] = {
 TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
 {
     GetParam().arrange(*this);
+    if (HasFatalFailure())
+        return;
     HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     std::set<std::string> alone;
     if (GetParam().check == nullptr) {
         const e2e::LaunchResult reference = RunLibraryAlone();
@@ -491,6 +671,34 @@ TEST_F(FifoShipper, OverrideLoggingIntoAFifoThatIsReadGetsItsLines)
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 4u);
     EXPECT_NE(testsupport::ReadFile(shipped).find("shipped Run: "), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A backslash in the program's own name is part of the log file's name,
+// which the library's rollover would read as a folder: that start keeps no
+// log (traced), reaches Run, and nothing lands outside the Documents folder.
+class BackslashInTheProgramName : public loggingtest::Bootstrap {};
+
+TEST_F(BackslashInTheProgramName, KeepsNoLogAndReachesRun)
+{
+    const fs::path installed = home.Path() / "app";
+    fs::create_directories(installed);
+    const fs::path program = installed / "Kestova\\Link";
+    fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", program);
+    fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", installed / "AppRun.so");
+    const fs::path trace = home.Path() / "trace.log";
+    testsupport::SetVariable("KESTOVA_TRACE", trace.string());
+    const e2e::LaunchResult result = Start(program);
+    testsupport::UnsetVariable("KESTOVA_TRACE");
+
+    EXPECT_EQ(result.exitCode, 4u) << result.standardError;
+    EXPECT_NE(testsupport::ReadFile(trace).find("holds a backslash, which the library's rollover takes for a folder separator"), std::string::npos)
+        << testsupport::ReadFile(trace);
+    for (const std::string& entry : loggingtest::Tree(home.Path()))
+        EXPECT_EQ(entry.find("Log_"), std::string::npos) << "a log file: " << entry;
 }
 
 } // namespace

@@ -42,6 +42,7 @@ public:
     using NoWriteAccess::home;
     using NoWriteAccess::logFolder;
     using NoWriteAccess::UseDocuments;
+    using NoWriteAccess::GiveToAnotherAccount;
 
     fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
     fs::path Override() const { return logFolder / "KDefault.ini"; }
@@ -203,6 +204,7 @@ const HostileCase kHostileCases[] = {
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
          fs::create_symlink(t.PrivateFile(), t.Properties());
+         t.GiveToAnotherAccount(t.Properties());
      },
      [](const HostileFiles& t) {
          EXPECT_TRUE(IsLinkTo(t.Properties(), t.home.Path() / "private.txt"));
@@ -218,6 +220,7 @@ const HostileCase kHostileCases[] = {
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
          fs::create_symlink(t.home.Path() / "created.txt", t.Properties());
+         t.GiveToAnotherAccount(t.Properties());
          t.MustNotAppear(t.home.Path() / "created.txt");
      },
      [](const HostileFiles& t) { t.ExpectOwnLog(); }},
@@ -299,8 +302,10 @@ const HostileCase kHostileCases[] = {
          const fs::path folder = t.logFolder / "KestovaLink";
          fs::create_directories(folder);
          const fs::path target = t.PrivateFile();
-         for (const std::string& date : testsupport::DatesAroundToday())
+         for (const std::string& date : testsupport::DatesAroundToday()) {
              fs::create_symlink(target, folder / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+             t.GiveToAnotherAccount(folder / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+         }
      },
      [](const HostileFiles&) {}},
     // Where an override's log lies is its own choice, through a link too.
@@ -316,8 +321,8 @@ const HostileCase kHostileCases[] = {
      [](const HostileFiles& t) { t.ExpectSharedLog(); }},
     {"WritingBeyondTheFileSizeLimit", [](HostileFiles&) {},
      [](const HostileFiles& t) {
-         // Only part of the file could be written, and what is there is
-         // what configures the library: no appender, so no log file.
+         // Only part of the file could be written: the log could not be
+         // written either, and nothing is configured.
          EXPECT_LE(fs::file_size(t.Properties()), 80u);
          EXPECT_EQ(t.FilesIn(t.logFolder / "KestovaLink"), std::vector<fs::path>{});
      },
@@ -328,6 +333,8 @@ TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
 {
     GetParam().arrange(*this);
     HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
     for (auto& [path, bytes] : kept)
         bytes = testsupport::ReadFile(path);
     deadline = std::chrono::seconds(5);

@@ -40,7 +40,7 @@ std::string ConfigureAndName(const std::vector<PropertiesEntry>& entries)
 {
     log4cxx::LogManager::resetConfiguration();
     log4cxx::helpers::Properties properties;
-    for (const auto& [key, value] : LiteralSettings(entries, Same)) {
+    for (const auto& [key, value] : LiteralSettings(entries, "log4j.appender.kAppender", Same)) {
         log4cxx::LogString k, v;
         log4cxx::helpers::Transcoder::decodeUTF8(key, k);
         log4cxx::helpers::Transcoder::decodeUTF8(value, v);
@@ -93,13 +93,6 @@ TEST_F(OwnLogFile, RollsOverBesideTheNamedPath)
             written.insert(entry.path().filename().string());
         EXPECT_EQ(written, (std::set<std::string>{"Link.txt", "Link.txt.1"})) << name;
     }
-}
-
-TEST(OwnLogFileIn, IsTheLastFileOption)
-{
-    EXPECT_EQ(OwnLogFileIn(OwnEntries("/x/a.txt")), "/x/a.txt");
-    EXPECT_EQ(OwnLogFileIn({{"log4j.rootLogger", "Info"}}), std::nullopt);
-    EXPECT_EQ(OwnLogFileIn({{"a.file", "1"}, {"a.FILE", "2"}}), "2");
 }
 
 } // namespace

@@ -108,15 +108,27 @@ protected:
 class NoWriteAccess : public Bootstrap {
 protected:
     static constexpr unsigned kOrdinaryUser = 54321;
+    static constexpr unsigned kAnotherAccount = 65534; // nobody
+
+    // Made by another account, once the home is handed over: a link or a
+    // file it could have put in a folder where it may create entries.
+    void GiveToAnotherAccount(const fs::path& path) { others.push_back(path); }
 
     void HandOver() const
     {
-        if (!user)
+        if (!user) {
+            if (!others.empty())
+                GTEST_SKIP() << "another account's objects need root to make";
             return;
+        }
         ASSERT_EQ(lchown(home.Path().c_str(), *user, *user), 0);
         for (const auto& entry : fs::recursive_directory_iterator(home.Path()))
             ASSERT_EQ(lchown(entry.path().c_str(), *user, *user), 0) << entry.path();
+        for (const fs::path& path : others)
+            ASSERT_EQ(lchown(path.c_str(), kAnotherAccount, kAnotherAccount), 0) << path;
     }
+
+    std::vector<fs::path> others;
 
     void SetUp() override
     {

@@ -168,3 +168,41 @@ TEST(SubstitutionCost, ReferencesAreFoundAsTheLibraryFindsThem)
 }
 
 } // namespace
+
+namespace {
+
+// Which values go over with their references as text: each that cannot end
+// alone, then the dearest first while all of them together pass the bound;
+// a value the library substitutes again at every mention pays each time.
+TEST(ValuesToMakeLiteral, TakesOnlyWhatCannotEndOrBringsTheTotalPastTheBound)
+{
+    constexpr std::uint64_t kBound = kMaxSubstitutionWork;
+    const auto cost = [](std::uint64_t work, std::size_t depth = 1, bool endless = false) {
+        return SubstitutionCost{endless, work, depth};
+    };
+    struct Row {
+        const char* what;
+        std::vector<SubstitutionCost> costs;
+        std::vector<std::uint64_t> times;
+        std::vector<bool> literal;
+    };
+    const Row rows[] = {
+        {"ordinary values", {cost(10), cost(kBound / 2)}, {1, 1}, {false, false}},
+        {"a cycle", {cost(0, 0, true), cost(10)}, {1, 1}, {true, false}},
+        {"at the depth bound and past it",
+         {cost(10, kMaxSubstitutionDepth), cost(10, kMaxSubstitutionDepth + 1)},
+         {1, 1},
+         {false, true}},
+        {"at the work bound and past it", {cost(kBound), cost(kBound + 1)}, {1, 1}, {false, true}},
+        {"together past the bound: the dearest goes",
+         {cost(kBound / 2), cost(kBound / 2 + 10), cost(kBound / 4)},
+         {1, 1, 1},
+         {false, true, false}},
+        {"an appender's class mentioned a hundred times", {cost(kBound / 50), cost(10)}, {100, 1}, {true, false}},
+        {"mentioned twice, within the bound", {cost(kBound / 4), cost(10)}, {2, 1}, {false, false}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(ValuesToMakeLiteral(row.costs, row.times), row.literal) << row.what;
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 // failed creation in the generated log: the real launcher with the real
 // logging library, in a home folder of its own.
 #include <algorithm>
+#include <sys/stat.h>
 
 #include "logging/StartFixture.h"
 
@@ -58,7 +59,7 @@ TEST_F(Traced, GeneratedConfiguration)
                 {"module path: " + Utf8(testsupport::ProgramFolder() / "KestovaLink"), "program name: KestovaLink",
                  "Documents folder: " + Utf8(documents) + " (the user's current setting)",
                  "log folder: " + Utf8(logFolder), "override: none", "properties file written: " + properties,
-                 "logging configured from the text written to " + properties,
+                 "logging configured from the launcher's own settings, as written to " + properties,
                  "log file " + Utf8(LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"))) +
                      ": opened by the library",
                  "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"});
@@ -124,8 +125,55 @@ TEST_F(Traced, OverrideThatCannotBeRead)
     const std::string found = Utf8(logFolder / "KDefault.ini");
     ExpectLines(TraceLines(trace),
                 {"override found: " + found,
-                 "logging: " + found + " cannot be read (not a plain file of at most 256 KiB); the library gets "
-                                       "no settings"});
+                 "logging: " + found + ": not a plain file (" + found + ": a folder); the library gets no settings"});
+}
+
+// An appender that the root logger and a named logger share is one file:
+// traced once.
+TEST_F(Traced, AppenderSharedByTwoLoggersIsTracedOnce)
+{
+    fs::create_directories(logFolder);
+    const std::string shared = Utf8(home.Path() / "shared.log");
+    std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info, shared\n"
+                                                 "log4j.logger.kestova.tax=Warn, shared\n"
+                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                                                 "log4j.appender.shared.File=" << shared << "\n"
+                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::vector<std::string> lines = TraceLines(trace);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "log file " + shared + ": opened by the library"), 1);
+}
+
+// A FIFO nobody reads in the properties file's place is refused (not
+// taken for a file that cannot be opened), and the start logs from its
+// own settings.
+TEST_F(Traced, FifoInThePropertiesFilesPlaceIsRefused)
+{
+    fs::create_directories(logFolder);
+    const fs::path properties = logFolder / "KestovaLink.ini";
+    ASSERT_EQ(mkfifo(properties.c_str(), 0666), 0);
+    deadline = std::chrono::seconds(20); // only turns a hang into a failure
+    const e2e::LaunchResult result = Start();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4u);
+    ExpectLines(TraceLines(trace), {"properties file not written: " + Utf8(properties) + ": not a plain file (" +
+                                        Utf8(properties) + ": a FIFO)",
+                                    "logging configured from the launcher's own settings, as written to " +
+                                        Utf8(properties)});
+    EXPECT_TRUE(fs::is_fifo(properties));
+}
+
+// Each cause in its own words: an override over the read limit.
+TEST_F(Traced, OverrideOverTheReadLimitIsTracedAsSuch)
+{
+    fs::create_directories(logFolder);
+    const fs::path override = logFolder / "KDefault.ini";
+    std::ofstream(override) << "#" << std::string(300 * 1024, '-') << "\n";
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::string path = Utf8(override);
+    ExpectLines(TraceLines(trace), {"logging: " + path + ": over the size limit (" + path +
+                                        ": 307202 bytes, over 262144); the library gets no settings",
+                                    "logging not configured"});
 }
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
@@ -147,8 +195,8 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
     EXPECT_EQ(Start().exitCode, 4u);
     const std::string properties = Utf8(logFolder / "KestovaLink.ini");
     ExpectLines(TraceLines(trace),
-                {"properties file not written: " + properties +
-                     " (cannot be opened: no folder or no permission)",
+                {"properties file not written: " + properties + ": permission denied (" + properties +
+                     ": Permission denied)",
                  "exit code: 4"});
 }
 

@@ -604,10 +604,13 @@ TEST_P(TracedBootstrap, SaysWhatItChose)
         EXPECT_EQ(line.rfind("KestovaLink: ", 0), 0u) << line;
         lines.push_back(line.substr(std::min(line.size(), std::string("KestovaLink: ").size())));
     }
+    // Each expected line begins a line of the trace (the system's own error
+    // text, in the system's language, may follow).
     for (std::string expected : GetParam().lines) {
-        if (const std::size_t at = expected.find("LOG"); at != std::string::npos)
+        for (std::size_t at; (at = expected.find("LOG")) != std::string::npos;)
             expected.replace(at, 3, std::string(log.begin(), log.end()));
-        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\nin:\n" << text;
+        const auto begins = [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; };
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), begins), lines.end()) << expected << "\nin:\n" << text;
     }
 }
 
@@ -621,11 +624,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"override found: LOG\\KDefault.ini",
                    "logging: this build has no logging library; nothing configured"}},
         TraceCase{"Locked", TracedSetup::Locked,
-                  {"properties file not written: LOG\\KestovaLink.ini (cannot be opened: no folder or no "
-                   "permission)"}},
+                  {"properties file not written: LOG\\KestovaLink.ini: cannot be used (LOG\\KestovaLink.ini: "}},
         TraceCase{"SecondName", TracedSetup::SecondName,
-                  {"properties file not written: LOG\\KestovaLink.ini (a link, folder, FIFO or device, or a file "
-                   "with a second name, stands in its place)"}}),
+                  {"properties file not written: LOG\\KestovaLink.ini: a file with a second name (a snapshot or "
+                   "backup), left alone (LOG\\KestovaLink.ini)"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path of fewer than 260 characters can still take more than 260 bytes in

@@ -104,29 +104,34 @@ TEST(SharedTextFile, FolderInItsPlaceIsAFailedWrite)
 
 namespace {
 
-// What another library may create or append to at a name this program
-// chose: nothing there (its folder missing too), or a plain file of one name.
-TEST(AbsentOrPlainFile, IsNothingOrAFileOfOneName)
+// What stands at a name, for the objects any account can make: nothing
+// (its folder missing too), a plain file (a second name the user made
+// included), a folder, a device.
+TEST(FileStanding, TellsWhatStandsAtTheName)
 {
     const testsupport::TemporaryFolder folder;
     const fs::path plain = folder.Path() / "plain.txt";
     std::ofstream(plain) << "x";
     fs::create_directory(folder.Path() / "folder");
-    const fs::path first = folder.Path() / "first.txt";
-    std::ofstream(first) << "x";
-    fs::create_hard_link(first, folder.Path() / "second.txt");
+    fs::create_hard_link(plain, folder.Path() / "second.txt");
 
-    EXPECT_TRUE(platform::IsAbsentOrPlainFile((folder.Path() / "none.txt").string()));
-    EXPECT_TRUE(platform::IsAbsentOrPlainFile((folder.Path() / "no folder" / "none.txt").string()));
-    EXPECT_TRUE(platform::IsAbsentOrPlainFile(plain.string()));
-    EXPECT_FALSE(platform::IsAbsentOrPlainFile((folder.Path() / "folder").string()));
-    EXPECT_FALSE(platform::IsAbsentOrPlainFile((folder.Path() / "second.txt").string()));
-    for (const char* device : kDevices)
-        EXPECT_FALSE(platform::IsAbsentOrPlainFile(device)) << device;
+    using platform::FileStanding;
+    const std::pair<fs::path, FileStanding> rows[] = {
+        {folder.Path() / "none.txt", FileStanding::Absent},
+        {folder.Path() / "no folder" / "none.txt", FileStanding::Absent},
+        {plain, FileStanding::PlainFile},
+        {folder.Path() / "second.txt", FileStanding::PlainFile},
+        {folder.Path() / "folder", FileStanding::NotAPlainFile},
+        {kDevices[0], FileStanding::NotAPlainFile},
+    };
+    for (const auto& [path, standing] : rows)
+        EXPECT_EQ(platform::CheckFile(path.string()).standing, standing)
+            << path << ": " << platform::DescribeStanding(platform::CheckFile(path.string()));
 }
 
-// Something other than a plain file of one name in the file's place is
-// refused, which the start tells from a file that could not be opened.
+// The writer leaves a second name (a snapshot made with hard links) and a
+// folder alone and says so, which the start tells from a file that could
+// not be opened.
 TEST(SharedTextFile, TellsARefusalFromAFailedOpen)
 {
     const testsupport::TemporaryFolder folder;
@@ -135,14 +140,16 @@ TEST(SharedTextFile, TellsARefusalFromAFailedOpen)
     fs::create_hard_link(first, folder.Path() / "a.ini");
     fs::create_directory(folder.Path() / "folder.ini");
 
-    for (const char* name : {"a.ini", "folder.ini"}) {
+    using platform::FileStanding;
+    for (const auto& [name, standing] :
+         {std::pair{"a.ini", FileStanding::SecondName}, std::pair{"folder.ini", FileStanding::NotAPlainFile}}) {
         platform::SharedTextFile file((folder.Path() / name).string());
         EXPECT_FALSE(file.IsOpen()) << name;
-        EXPECT_TRUE(file.IsRefused()) << name;
+        EXPECT_EQ(file.Standing().standing, standing) << name << ": " << platform::DescribeStanding(file.Standing());
     }
     platform::SharedTextFile missingFolder((folder.Path() / "no folder" / "a.ini").string());
     EXPECT_FALSE(missingFolder.IsOpen());
-    EXPECT_FALSE(missingFolder.IsRefused());
+    EXPECT_EQ(missingFolder.Standing().standing, platform::FileStanding::Absent);
     EXPECT_EQ(testsupport::ReadFile(first), "backup");
 }
 

@@ -297,7 +297,14 @@ SearchHandle FindFirstFileA(const char* pattern, FindData* data)
     // Periods alone name nothing on Windows; a POSIX entry of that name is
     // still reached by its exact name, never by matching.
     const bool exactOnly = name.empty() && !given.empty();
-    if (exactOnly)
+    // A name that ends in a period or a space is a name like any other here
+    // (a Documents folder "Docs."): an entry of exactly the name given is
+    // the one found; the Windows reading is for names not there as given.
+    struct stat exact {};
+    const bool givenExists =
+        !HasWildcard(given) && name != given &&
+        lstat((posix::OsPathFromAnsi(full.substr(0, nameStart)) + posix::OsPathFromAnsi(given)).c_str(), &exact) == 0;
+    if (exactOnly || givenExists)
         name = given;
     // A pattern that ends in a separator names no entry.
     if (name.empty()) {

@@ -7,6 +7,7 @@
 
 #include "platform/Entry.h"
 #include "platform/Process.h"
+#include "platform/ProcessLocale.h"
 #include "platform/posix/OsText.h"
 
 namespace {
@@ -84,6 +85,8 @@ void OpenConvertersWhenDescriptorsAreScarce()
 int main()
 {
     OpenClosedStandardDescriptors();
+    // Before anything converts a name: the character set of the whole run.
+    platform::UseEnvironmentCharset();
     SurviveFailedWrites();
     OpenConvertersWhenDescriptorsAreScarce();
     // Like a Windows process started without start-up information. The

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 
 #include "platform/posix/CommandLine.h"
 #include "platform/posix/ExecutablePath.h"
@@ -53,6 +54,14 @@ std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
     }
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return static_cast<std::uint32_t>(path.size());
+}
+
+std::optional<std::uint64_t> FileSizeLimit()
+{
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 } // namespace platform

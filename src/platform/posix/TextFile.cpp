@@ -19,22 +19,46 @@ using posix::Descriptor;
 // millisecond. The old text is written over and cut to length at the end,
 // which leaves the same bytes; a start reading the file meanwhile, when
 // the text has not changed, finds it whole rather than empty.
-// A link in the file's place is not followed, a FIFO not waited on, and
-// whatever is not a regular file of one name is left alone (refused).
+// Opened in the folder the walk judged, without following a link made
+// meanwhile or waiting on a FIFO, and judged again on the descriptor.
 // POSIX files are shared unless locked.
-std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, bool& refused)
+std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, FileCheck& standing)
 {
-    Descriptor fd(::open(posix::AnsiToOs(path).c_str(),
-                         O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
-    // A link (ELOOP), a folder (EISDIR) or a FIFO no one reads (ENXIO).
-    refused = fd.Get() < 0 && (errno == ELOOP || errno == EISDIR || errno == ENXIO);
-    struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0)
+    posix::WalkedPath walk = posix::WalkPath(posix::AnsiToOs(path));
+    standing = walk.check;
+    const bool writable = walk.check.IsPlainFile() || walk.check.standing == FileStanding::Absent ||
+                          walk.check.standing == FileStanding::DanglingLink;
+    if (!writable || !walk.folder.IsOpen())
         return nullptr;
-    if (!S_ISREG(info.st_mode) || info.st_nlink != 1) {
-        refused = true;
+    Descriptor fd(::openat(walk.folder.Get(), walk.leaf.c_str(),
+                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
+    if (!fd.IsOpen()) {
+        const int error = errno;
+        // A plain file the user may not write is read-only, not missing.
+        standing = walk.check.IsPlainFile() && (error == EACCES || error == EPERM || error == EROFS)
+                       ? FileCheck{FileStanding::ReadOnly, walk.where}
+                       : posix::FromError(error, walk.where);
         return nullptr;
     }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        standing = posix::FromError(errno, walk.where);
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode))
+        standing = FileCheck{FileStanding::NotAPlainFile, walk.where};
+    else if (posix::IsOfAnotherAccount(info))
+        standing = FileCheck{FileStanding::AnotherAccount, walk.where + ": a file of another account"};
+    else if (info.st_nlink != 1)
+        standing = FileCheck{FileStanding::SecondName, walk.where};
+    else if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        // Root may write any file; a file nobody may write was made
+        // read-only on purpose, for root too, as Windows' attribute is.
+        standing = FileCheck{FileStanding::ReadOnly, walk.where + ": no write permission"};
+    else
+        standing = FileCheck{FileStanding::PlainFile, walk.where};
+    if (!standing.IsPlainFile())
+        return nullptr;
     std::FILE* file = ::fdopen(fd.Get(), "wb");
     if (file != nullptr)
         fd.Release();
@@ -59,20 +83,7 @@ void SharedTextFile::EndLine()
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit)
 {
-    return posix::ReadSmallOsFile(posix::AnsiToOs(path), false, limit);
-}
-
-std::optional<std::string> ReadOwnSmallFile(const std::string& path, std::size_t limit)
-{
-    return posix::ReadSmallOsFile(posix::AnsiToOs(path), true, limit);
-}
-
-bool IsAbsentOrPlainFile(const std::string& path)
-{
-    struct stat info {};
-    if (::lstat(posix::AnsiToOs(path).c_str(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    return S_ISREG(info.st_mode) && info.st_nlink == 1;
+    return posix::ReadSmallOsFile(posix::AnsiToOs(path), limit);
 }
 
 namespace posix {
@@ -80,32 +91,14 @@ namespace posix {
 // Opened without waiting (a FIFO with no writer would hold the start for
 // ever) and checked on the descriptor itself, so nothing can be swapped in
 // between; a link to a regular file is followed, as for any reader.
-std::optional<std::string> ReadSmallOsFile(const std::string& osPath, bool ownFile, std::size_t limit)
+std::optional<std::string> ReadSmallOsFile(const std::string& osPath, std::size_t limit)
 {
-    const Descriptor fd(
-        ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (ownFile ? O_NOFOLLOW : 0)));
+    const Descriptor fd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat info {};
     if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > limit || (ownFile && info.st_nlink != 1))
+        static_cast<unsigned long long>(info.st_size) > limit)
         return std::nullopt;
-    // A file that grows meanwhile is still read no further than one byte
-    // past the limit, and then refused.
-    std::string content(limit + 1, '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t read = ::read(fd.Get(), content.data() + got, content.size() - got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return std::nullopt;
-        if (read == 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
-    if (got > limit)
-        return std::nullopt;
-    content.resize(got);
-    return content;
+    return ReadBounded(fd.Get(), limit);
 }
 
 } // namespace posix

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/Descriptor.h"
 #include "platform/posix/ExecutablePath.h"
 
 namespace platform {
@@ -27,22 +28,13 @@ public:
         // than one name (someone else's, by a name in a folder we may
         // write), and only when it is a plain file: a FIFO would hold the
         // start, a device take the lines.
-        const int descriptor =
-            ::open(value, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (descriptor < 0)
-            return;
+        posix::Descriptor file(
+            ::open(value, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
         struct stat status {};
-        if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
-            ::close(descriptor);
+        if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
             return;
-        }
-        descriptor_ = descriptor;
-        owned_ = true;
-    }
-    ~TraceDestination()
-    {
-        if (owned_)
-            ::close(descriptor_);
+        descriptor_ = file.Get();
+        owned_ = std::move(file);
     }
     TraceDestination(const TraceDestination&) = delete;
     TraceDestination& operator=(const TraceDestination&) = delete;
@@ -63,7 +55,8 @@ public:
 
 private:
     int descriptor_ = -1;
-    bool owned_ = false;
+    posix::Descriptor owned_{-1}; // closed at exit; standard error is not ours
+
 };
 
 const TraceDestination& Destination()

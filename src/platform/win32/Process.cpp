@@ -40,4 +40,9 @@ std::uint32_t GetModuleFileNameA(char* buffer, std::uint32_t size)
     return size;
 }
 
+std::optional<std::uint64_t> FileSizeLimit()
+{
+    return std::nullopt;
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/Utf.h"
+#include "platform/win32/FileHandle.h"
 
 namespace platform {
 namespace {
@@ -25,25 +26,18 @@ public:
         // Appended to by every start that shares it, never through a link
         // (the link itself is opened, and refused) or into a file of more
         // than one name, and only a plain file.
-        const HANDLE file = ::CreateFileW(value, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                          nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return;
+        win32::FileHandle file(::CreateFileW(value, FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                             nullptr));
         BY_HANDLE_FILE_INFORMATION information{};
-        if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &information) ||
+        if (!file.IsOpen() || ::GetFileType(file.Get()) != FILE_TYPE_DISK ||
+            !::GetFileInformationByHandle(file.Get(), &information) ||
             (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-            information.nNumberOfLinks != 1) {
-            ::CloseHandle(file);
+            information.nNumberOfLinks != 1)
             return;
-        }
-        handle_ = file;
-        owned_ = true;
-    }
-    ~TraceDestination()
-    {
-        if (owned_)
-            ::CloseHandle(handle_);
+        handle_ = file.Get();
+        owned_ = std::move(file);
     }
     TraceDestination(const TraceDestination&) = delete;
     TraceDestination& operator=(const TraceDestination&) = delete;
@@ -58,7 +52,7 @@ public:
 
 private:
     HANDLE handle_ = nullptr;
-    bool owned_ = false;
+    win32::FileHandle owned_{INVALID_HANDLE_VALUE}; // closed at exit; standard error is not ours
 };
 
 const TraceDestination& Destination()

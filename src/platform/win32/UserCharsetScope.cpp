@@ -1,8 +1,0 @@
-#include "platform/UserCharsetScope.h"
-
-namespace platform {
-
-UserCharsetScope::UserCharsetScope() = default;
-UserCharsetScope::~UserCharsetScope() = default;
-
-} // namespace platform
