@@ -35,7 +35,7 @@ function(kl_add_test name)
                                ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=unset:")
     endif()
     if(CMAKE_CROSSCOMPILING_EMULATOR)
-        # The Wine server the cases share ends with the run: kl_end_wine_servers.
+        # The Wine session the cases share: kl_end_wine_servers.
         list(APPEND properties FIXTURES_REQUIRED wine_server)
         if(arg_MOVES_THE_DOCUMENTS_FOLDER)
             list(APPEND properties RUN_SERIAL TRUE)
@@ -70,16 +70,20 @@ endif()
 endfunction()
 
 # kl_end_wine_servers()
-# After every test program's cases, a last test ends the Wine server of each
-# prefix the programs ran in, with the session's background programs: a run
-# leaves nothing running. (Left alone, the wrapper's server would end on its
-# own half a minute after the last start.)
+# Before the Windows cases a first test keeps the session's desktop up for
+# the run (a case that starts alone would otherwise start it anew), and
+# after them a last test ends the Wine server of the prefix they ran in,
+# with the session's programs: a run leaves nothing running. (Left alone,
+# the wrapper's server ends on its own half a minute after the last start,
+# and the desktop keeper ends it when CTest is gone.)
 function(kl_end_wine_servers)
     if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
         return()
     endif()
     get_property(programs GLOBAL PROPERTY KESTOVA_TEST_PROGRAMS)
     list(GET programs 0 program)
+    add_test(NAME wine_desktop_up COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --keep-desktop $<TARGET_FILE:${program}>)
+    set_tests_properties(wine_desktop_up PROPERTIES FIXTURES_SETUP wine_server)
     add_test(NAME wine_servers_end COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} --end $<TARGET_FILE:${program}>)
     set_tests_properties(wine_servers_end PROPERTIES FIXTURES_CLEANUP wine_server)
 endfunction()

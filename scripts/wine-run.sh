@@ -8,11 +8,14 @@
 #                                           prefix and its session's programs
 #        wine-run.sh --can-run PROGRAM.exe  exits 0 when this machine's Wine
 #                                           runs programs of its word size
+#        wine-run.sh --keep-desktop PROGRAM.exe
+#            keeps the session's desktop up for as long as the calling
+#            process (CTest) runs, then ends the prefix's server
 set -euo pipefail
 
 mode=run
 case "${1:-}" in
-    --end|--can-run) mode=${1#--}; shift ;;
+    --end|--can-run|--keep-desktop) mode=${1#--}; shift ;;
 esac
 program=$1
 bindir=$(cd "$(dirname "$program")" && pwd)
@@ -79,6 +82,20 @@ if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/nu
         flock 9
         "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null 9>&- || true
     ) 9>"$WINEPREFIX.lock"
+fi
+
+# Wine's desktop program ends a second after the last program that uses it,
+# and each case that starts alone then starts it again (a second under load).
+# A program that only waits for input keeps it up; when the caller is gone,
+# the prefix's server is ended, the waiting program with it, and the waiting
+# group last.
+if [ "$mode" = keep-desktop ]; then
+    setsid bash -c '
+        sleep infinity | "$0" cmd /c "set /p line=" >/dev/null 2>&1 &
+        while kill -0 "$1" 2>/dev/null; do sleep 1; done
+        wineserver -k
+        kill 0' "$loader" "$PPID" </dev/null >/dev/null 2>&1 &
+    exit 0
 fi
 
 exec "$loader" "$@"
