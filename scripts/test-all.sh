@@ -38,11 +38,13 @@ if [ -z "${DISPLAY:-}" ]; then
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 fi
 cleanup() {
-    wineserver -k >/dev/null 2>&1 || true
-    # The Wine tests keep their prefixes' servers up between starts
-    # (wine-run.sh): end them with the run.
-    for prefix in "$PWD"/build/*/wineprefix-*; do
-        [ ! -d "$prefix" ] || WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+    # The Wine server of every prefix the run used (the presets', the
+    # wrapper test's, the signed start's), with the session's programs: the
+    # machine is left as it was found.
+    for prefix in build/*/wineprefix-*; do
+        [ -d "$prefix" ] || continue
+        WINEPREFIX=$PWD/$prefix wineserver -k >/dev/null 2>&1 || true
+        WINEPREFIX=$PWD/$prefix wineserver -w >/dev/null 2>&1 || true
     done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }

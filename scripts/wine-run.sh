@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine as the tests need it: a prefix of the
 # program's own word size under the build folder, a Japanese locale (so the
-# ANSI code page is 932), quiet diagnostics and a server kept alive between
-# starts. Usage: wine-run.sh PROGRAM.exe [ARGS...]
+# ANSI code page is 932), quiet diagnostics and a server kept up between
+# starts, which ends on its own half a minute after the last one.
+# Usage: wine-run.sh PROGRAM.exe [ARGS...]
+#        wine-run.sh --end PROGRAM.exe      ends the server of the program's
+#                                           prefix and its session's programs
+#        wine-run.sh --can-run PROGRAM.exe  exits 0 when this machine's Wine
+#                                           runs programs of its word size
+#        wine-run.sh --keep-desktop PROGRAM.exe
+#            keeps the session's desktop up for as long as the calling
+#            process (CTest) runs, then ends the prefix's server
 set -euo pipefail
 
+mode=run
+case "${1:-}" in
+    --end|--can-run|--keep-desktop) mode=${1#--}; shift ;;
+esac
 program=$1
 bindir=$(cd "$(dirname "$program")" && pwd)
 
@@ -17,12 +29,20 @@ case "$machine" in
     *) echo "wine-run: $program is not an i386 or x86-64 PE file" >&2; exit 125 ;;
 esac
 [ -x "$loader" ] || loader=$(command -v wine)
+if [ "$mode" = can-run ]; then
+    exec "$loader" --version >/dev/null 2>&1
+fi
 
 export WINEPREFIX=${KESTOVA_WINEPREFIX:-$(dirname "$bindir")/wineprefix-$arch}
 export WINEARCH=$arch
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+
+if [ "$mode" = end ]; then
+    wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true
+    exit 0
+fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
@@ -34,12 +54,21 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         fi
     ) 9>"$WINEPREFIX.lock"
 fi
-# Keep the server up between the many short starts of a test run, and let a
-# first, silent start bring up the session's background programs: they keep
-# the output of the program that started them open, which would make CTest
-# wait for them long after the test itself has ended.
-wineserver -p >/dev/null 2>&1 </dev/null || true
-"$loader" wineboot >/dev/null 2>&1 </dev/null || true
+# Keep the server up between the many short starts of a test run (it ends,
+# with the session's background programs, that long after the last program:
+# a run leaves nothing behind), and let a first, silent start bring up the
+# background programs: they keep the output of the program that started
+# them open, which would make CTest wait for them long after the test itself
+# has ended. Only the start that brought the server up does that (the
+# server says 0 then, 2 when one is running), under the lock, so that a start
+# beside it waits for the session instead of starting it on its own output;
+# neither the server nor the session inherits the lock.
+(
+    flock 9
+    if wineserver -p"${KESTOVA_WINESERVER_LINGER:-30}" >/dev/null 2>&1 </dev/null 9>&-; then
+        "$loader" wineboot >/dev/null 2>&1 </dev/null 9>&- || true
+    fi
+) 9>"$WINEPREFIX.lock"
 # A program that crashes gets Wine's debugger, which by default shows a
 # dialog and waits for it to be closed; with no one to close it, a crash in a
 # test would hold the run. Without the dialog the debugger writes the
@@ -53,6 +82,20 @@ if ! grep -q '"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg" 2>/dev/nu
         flock 9
         "$loader" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null 9>&- || true
     ) 9>"$WINEPREFIX.lock"
+fi
+
+# Wine's desktop program ends a second after the last program that uses it,
+# and each case that starts alone then starts it again (a second under load).
+# A program that only waits for input keeps it up; when the caller is gone,
+# the prefix's server is ended, the waiting program with it, and the waiting
+# group last.
+if [ "$mode" = keep-desktop ]; then
+    setsid bash -c '
+        sleep infinity | "$0" cmd /c "set /p line=" >/dev/null 2>&1 &
+        while kill -0 "$1" 2>/dev/null; do sleep 1; done
+        wineserver -k
+        kill 0' "$loader" "$PPID" </dev/null >/dev/null 2>&1 &
+    exit 0
 fi
 
 exec "$loader" "$@"

@@ -39,6 +39,7 @@ enum class Start {
     Installed,       // from a folder with the launcher and the component
     FromMemory,      // from an anonymous memory file: the system names no folder
     FromDeletedFile, // from an executable deleted before it ran: its old name leads nowhere
+    FromDeletedFileNamedAgain, // the same, with another file at the name the system gives it
     FromDeepFolder,  // from a folder whose path is longer than the system answers
 };
 
@@ -236,8 +237,15 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     std::optional<DeepFolder> deep;
     if (hostile.start != Start::Installed) {
         request.program = testsupport::ProgramFolder() / "odd_start";
-        std::vector<std::string> prefix{hostile.start == Start::FromDeletedFile ? "deleted" : "memory",
-                                        (installed.Path() / e2e::kProgram).string()};
+        const bool deleted =
+            hostile.start == Start::FromDeletedFile || hostile.start == Start::FromDeletedFileNamedAgain;
+        std::vector<std::string> prefix{deleted ? "deleted" : "memory", (installed.Path() / e2e::kProgram).string()};
+        if (hostile.start == Start::FromDeletedFileNamedAgain) {
+            // Linux names a deleted executable by its old path and this mark;
+            // a copy of the launcher there is still not the running file.
+            fs::copy_file(installed.Path() / e2e::kProgram,
+                          installed.Path() / (std::string(e2e::kProgram) + " (deleted)"));
+        }
         if (hostile.start == Start::FromDeepFolder) {
             deep.emplace(installed.Path(), 4200);
             ASSERT_TRUE(deep->Put(installed.Path() / e2e::kProgram));
@@ -324,6 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
         // running file's: it is not loaded either.
         HostileCase{.name = "StartedFromADeletedExecutable", .start = Start::FromDeletedFile, .exitCode = -1,
                     .box = true, .noLoadAttempt = true},
+        HostileCase{.name = "StartedFromADeletedExecutableWithAFileAtItsReportedName",
+                    .start = Start::FromDeletedFileNamedAgain, .exitCode = -1, .box = true, .noLoadAttempt = true},
         HostileCase{.name = "StartedFromBeyondThePathLimit", .start = Start::FromDeepFolder, .exitCode = -1,
                     .box = true, .noLoadAttempt = true},
         // One default character per UTF-16 unit (a best-fit "e" for é).

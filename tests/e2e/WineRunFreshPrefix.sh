@@ -19,7 +19,8 @@ if [ -n "$holders" ]; then
     exit 1
 fi
 # A server left to end on its own does so a few seconds after its last
-# program; one kept up is still there to be waited for.
+# program; one the wrapper keeps up (for half a minute) is still there to be
+# waited for.
 sleep 5
 waited=0
 WINEPREFIX=$prefix timeout 2 wineserver -w >/dev/null 2>&1 || waited=$?

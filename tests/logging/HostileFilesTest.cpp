@@ -14,7 +14,7 @@
 #include <optional>
 #include <sys/stat.h>
 
-#include "logging/Obstacles.h"
+#include "logging/HostileRows.h"
 #include "logging/StartFixture.h"
 #include "platform/TextFile.h"
 #include "support/TestEnvironment.h"
@@ -23,19 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class HostileFiles;
-
-struct HostileCase {
-    const char* name;
-    void (*arrange)(HostileFiles&);
-    void (*check)(const HostileFiles&);
-    std::optional<unsigned long> fileSizeLimit = std::nullopt; // with SIGXFSZ ignored
-};
-
-void PrintTo(const HostileCase& hostileCase, std::ostream* out)
+bool IsFifo(const fs::path& path)
 {
-    *out << hostileCase.name;
+    return fs::symlink_status(path).type() == fs::file_type::fifo;
 }
+
+bool IsLinkTo(const fs::path& path, const fs::path& target)
+{
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path, error) == target;
+}
+
+class HostileFiles;
+using HostileCase = loggingtest::HostileCase<HostileFiles>;
 
 class HostileFiles : public loggingtest::NoWriteAccess, public ::testing::WithParamInterface<HostileCase> {
 public:
@@ -64,6 +64,21 @@ public:
         Keep(path);
         return path;
     }
+
+    static void LinkToDevZero(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        fs::create_symlink("/dev/zero", path);
+    }
+
+    static void MakeFifo(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+    }
+
+    static void ExpectDeviceLinkKept(const fs::path& path) { EXPECT_TRUE(IsLinkTo(path, "/dev/zero")); }
+    static void ExpectFifoKept(const fs::path& path) { EXPECT_TRUE(IsFifo(path)); }
 
     // The file's bytes must be the same after the start.
     void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
@@ -126,29 +141,6 @@ public:
     std::vector<fs::path> absent;
 };
 
-void LinkToDevZero(const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    fs::create_symlink("/dev/zero", path);
-}
-
-void MakeFifo(const fs::path& path)
-{
-    fs::create_directories(path.parent_path());
-    ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
-}
-
-bool IsFifo(const fs::path& path)
-{
-    return fs::symlink_status(path).type() == fs::file_type::fifo;
-}
-
-bool IsLinkTo(const fs::path& path, const fs::path& target)
-{
-    std::error_code error;
-    return fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path, error) == target;
-}
-
 // The desktop's settings name another Documents folder; with them unread,
 // the default one serves.
 void MoveDocumentsAway(HostileFiles& t)
@@ -163,43 +155,22 @@ void ExpectDefaultDocumentsServed(const HostileFiles& t)
     EXPECT_FALSE(fs::exists(t.home.Path() / "Elsewhere" / "Kestova"));
 }
 
-const HostileCase kHostileCases[] = {
-    {"DevZeroAsThePropertiesFile", [](HostileFiles& t) { LinkToDevZero(t.Properties()); },
-     [](const HostileFiles& t) {
-         EXPECT_TRUE(IsLinkTo(t.Properties(), "/dev/zero"));
-         t.ExpectOwnLog();
-     }},
-    {"DevZeroAsTheOverride", [](HostileFiles& t) { LinkToDevZero(t.Override()); },
+// After the rows both targets hold (HostileRows.h), this target's own.
+const std::vector<HostileCase> kHostileCases = loggingtest::HostileRows<HostileFiles>({
+    {"DevZeroAsTheOverride", [](HostileFiles& t) { t.LinkToDevZero(t.Override()); },
      [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
     {"DevZeroAsTheDesktopSettings",
      [](HostileFiles& t) {
          MoveDocumentsAway(t);
-         LinkToDevZero(t.UserDirs());
+         t.LinkToDevZero(t.UserDirs());
      },
      ExpectDefaultDocumentsServed},
-    {"FifoAsThePropertiesFile", [](HostileFiles& t) { MakeFifo(t.Properties()); },
-     [](const HostileFiles& t) {
-         EXPECT_TRUE(IsFifo(t.Properties()));
-         t.ExpectOwnLog();
-     }},
-    {"FifoAsTheOverride", [](HostileFiles& t) { MakeFifo(t.Override()); },
-     [](const HostileFiles& t) {
-         EXPECT_TRUE(IsFifo(t.Override()));
-         t.ExpectNothingGenerated();
-     }},
     {"FifoAsTheDesktopSettings",
      [](HostileFiles& t) {
          MoveDocumentsAway(t);
-         MakeFifo(t.UserDirs());
+         t.MakeFifo(t.UserDirs());
      },
      ExpectDefaultDocumentsServed},
-    {"OverrideOf800kBOfRandomBytes",
-     [](HostileFiles& t) {
-         fs::create_directories(t.logFolder);
-         std::ofstream(t.Override(), std::ios::binary) << loggingtest::RandomBytes(800 * 1000);
-         t.Keep(t.Override());
-     },
-     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
     {"LinkToAPrivateFileAsThePropertiesFile",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
@@ -210,12 +181,6 @@ const HostileCase kHostileCases[] = {
          EXPECT_TRUE(IsLinkTo(t.Properties(), t.home.Path() / "private.txt"));
          t.ExpectOwnLog();
      }},
-    {"SecondNameOfAPrivateFileAsThePropertiesFile",
-     [](HostileFiles& t) {
-         fs::create_directories(t.logFolder);
-         fs::create_hard_link(t.PrivateFile(), t.Properties());
-     },
-     [](const HostileFiles& t) { t.ExpectOwnLog(); }},
     {"LinkToNothingAsThePropertiesFile",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
@@ -224,11 +189,6 @@ const HostileCase kHostileCases[] = {
          t.MustNotAppear(t.home.Path() / "created.txt");
      },
      [](const HostileFiles& t) { t.ExpectOwnLog(); }},
-    {"OverrideInLowerCase", [](HostileFiles& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
-     [](const HostileFiles& t) {
-         t.ExpectSharedLog();
-         t.ExpectNothingGenerated();
-     }},
     {"PropertiesFileTheUserMayWriteButNotRead",
      [](HostileFiles& t) {
          fs::create_directories(t.logFolder);
@@ -327,7 +287,7 @@ const HostileCase kHostileCases[] = {
          EXPECT_EQ(t.FilesIn(t.logFolder / "KestovaLink"), std::vector<fs::path>{});
      },
      80},
-};
+});
 
 TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
 {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "fs/TestFolder.h"
 #include "logging/FakeClock.h"
 #include "logging/LogProperties.h"
 #include "platform/Path.h"
@@ -88,14 +89,26 @@ WrittenLogProperties Written(const char* name, const std::string& logFolder, con
     return written;
 }
 
+// The log folder is given relative to the test's own folder, so that the
+// file's line 5 is text the test can write out: "System\Log" is one name
+// on POSIX and two folders on Windows, and its backslash is doubled in the
+// file either way, like each separator on Windows.
 class PropertiesFile : public ::testing::Test {
 protected:
     testsupport::TemporaryFolder home;
-    std::string logFolder = AnsiPath(home.Path() / "SystemLog");
+    const fstest::CurrentFolder inHome{AnsiPath(home.Path())};
+    std::string logFolder = "System\\Log";
     void SetUp() override
     {
-        fs::create_directories(home.Path() / "SystemLog");
+        fs::create_directories(logFolder);
         SetFakeToday(2024, 3, 15);
+    }
+
+    // The program folder as line 5 holds it.
+    static std::string ProgramFolderInLine(const std::string& program)
+    {
+        const std::string separator = platform::kPathSeparator == '\\' ? "\\\\" : "/";
+        return "System\\\\Log" + separator + program + separator;
     }
 };
 
@@ -103,10 +116,9 @@ TEST_F(PropertiesFile, HoldsTheSevenLinesAndCreatesTheProgramFolder)
 {
     const WrittenLogProperties written = Written("Link", logFolder, {1, 0, 0, 0});
     EXPECT_EQ(written.propertiesPath, logFolder + kSep + "Link.ini");
-    const std::string programFolder = logFolder + kSep + "Link" + kSep;
-    EXPECT_TRUE(fs::is_directory(home.Path() / "SystemLog" / "Link"));
+    EXPECT_TRUE(fs::is_directory(fs::path(logFolder) / "Link"));
     EXPECT_EQ(testsupport::ReadFile(written.propertiesPath),
-              ExpectedFile(EscapeBackslashes(programFolder), "Link.1.0.0Log_20240315.txt"));
+              ExpectedFile(ProgramFolderInLine("Link"), "Link.1.0.0Log_20240315.txt"));
     // What configures the library is what was written, and all of it was.
     EXPECT_TRUE(written.complete);
     EXPECT_EQ(written.text, testsupport::ReadFile(written.propertiesPath));
@@ -132,14 +144,13 @@ TEST_F(PropertiesFile, NameIsWrittenAsGivenAndTheOldFileIsReplaced)
     }
     SetFakeToday(1999, 12, 31);
     Written("MixedCase", logFolder, {2, 1, 0, 0});
-    const std::string programFolder = logFolder + kSep + "MixedCase" + kSep;
     EXPECT_EQ(testsupport::ReadFile(path),
-              ExpectedFile(EscapeBackslashes(programFolder), "MixedCase.2.1.0Log_19991231.txt"));
+              ExpectedFile(ProgramFolderInLine("MixedCase"), "MixedCase.2.1.0Log_19991231.txt"));
 }
 
 TEST_F(PropertiesFile, FileThatCannotBeOpenedStillGivesItsPath)
 {
-    fs::create_directories(home.Path() / "SystemLog" / "Blocked.ini"); // a folder in its place
+    fs::create_directories(fs::path(logFolder) / "Blocked.ini"); // a folder in its place
     std::string path;
     EXPECT_NO_THROW(path = WriteLogProperties("Blocked", logFolder, 1, 0, 0, 0));
     EXPECT_EQ(path, logFolder + kSep + "Blocked.ini");

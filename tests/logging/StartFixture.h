@@ -10,7 +10,10 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "e2e/Launch.h"
 #include "platform/Text.h"
@@ -72,6 +75,76 @@ protected:
         request.deadline = deadline;
         request.fileSizeLimit = fileSizeLimit;
         return e2e::Launch(request);
+    }
+
+    // What the cases both targets share need of the target (the Windows
+    // side is WindowsStartFixture.h).
+    static std::string ProgramFileName() { return "KestovaLink"; }
+    static constexpr bool kStartsFromLongPaths = true; // the system starts a program from any path
+
+    void ExpectRunReached(const e2e::LaunchResult& result) const
+    {
+        EXPECT_EQ(result.exitCode, 4u);
+        EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
+    }
+
+    // A folder below home whose full path has exactly the given length.
+    fs::path FolderOfLength(std::size_t length) const { return testsupport::FolderOfLength(home.Path(), length); }
+    static void MakeFolders(const fs::path& folder) { fs::create_directories(folder); }
+    static std::string ReadAnyLength(const fs::path& path) { return testsupport::ReadFile(path); }
+
+    // Everything below a folder, as paths relative to it.
+    static std::vector<fs::path> Below(const fs::path& folder)
+    {
+        std::vector<fs::path> entries;
+        for (const std::string& entry : Tree(folder))
+            entries.push_back(U8(entry));
+        return entries;
+    }
+
+    // The desktop's settings name this folder as the Documents folder.
+    void MoveDocuments(const fs::path& folder) const
+    {
+        std::ofstream(home.Path() / ".config" / "user-dirs.dirs")
+            << "XDG_DOCUMENTS_DIR=\"" << folder.string() << "\"\n";
+    }
+
+    // The program and its component copied into a folder, as an installer
+    // puts them; gives the program's path.
+    static fs::path InstallCopy(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", folder / "KestovaLink");
+        fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", folder / "AppRun.so");
+        return folder / "KestovaLink";
+    }
+
+    // Whether the default log folder was left as it was.
+    bool DefaultLogFolderUnused() const { return !fs::exists(logFolder); }
+
+    // Starts the program count times at once and gives each start's exit
+    // code once all have ended (none for a start that did not end normally).
+    static std::vector<std::optional<unsigned>> StartAtOnce(int count, const std::string& argument)
+    {
+        std::vector<pid_t> children;
+        const std::string program = (testsupport::ProgramFolder() / "KestovaLink").string();
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            children.push_back(child);
+        }
+        std::vector<std::optional<unsigned>> codes;
+        for (const pid_t child : children) {
+            int status = 0;
+            if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+                codes.emplace_back(WEXITSTATUS(status));
+            else
+                codes.emplace_back();
+        }
+        return codes;
     }
 
     // The single log file of a program, by the name the properties give it.

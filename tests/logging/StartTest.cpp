@@ -1,15 +1,15 @@
 // The logging bootstrap of the real launcher, started as its own process
-// with the real logging library, in a home folder of its own.
+// with the real logging library, in a home folder of its own. (The fifty
+// starts, the obstacles and the path limits are cases both targets share:
+// StartCasesTest.cpp.)
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "e2e/Launch.h"
-#include "logging/Obstacles.h"
 #include "logging/StartFixture.h"
 #include "platform/Text.h"
 #include "support/TestEnvironment.h"
@@ -164,21 +164,6 @@ TEST_F(Bootstrap, ProgramGoesByTheNameItWasStartedFrom)
     EXPECT_FALSE(fs::exists(logFolder / "KestovaLink.ini"));
 }
 
-// Whatever stands in the bootstrap's way, the start goes on to Run, and
-// what was there before is left as it was.
-class InTheWay : public Bootstrap, public ::testing::WithParamInterface<loggingtest::Obstacle> {};
-
-TEST_P(InTheWay, StartStillReachesRunAndTheFileIsKept)
-{
-    const fs::path blocker = loggingtest::PlaceFileInTheWay(logFolder, GetParam());
-    const auto result = Start();
-    EXPECT_EQ(result.exitCode, 4u) << GetParam().what;
-    EXPECT_TRUE(fs::exists(home.Path() / "run.txt")) << GetParam().what;
-    EXPECT_EQ(testsupport::ReadFile(blocker), loggingtest::kSomeoneElsesFile) << GetParam().what;
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, InTheWay, loggingtest::kObstacles);
-
 TEST_F(Bootstrap, ProgramNameTooLongForItsFilesStillReachesRun)
 {
     testsupport::TemporaryFolder installed;
@@ -188,75 +173,10 @@ TEST_F(Bootstrap, ProgramNameTooLongForItsFilesStillReachesRun)
     EXPECT_EQ(Start(program).exitCode, 4u);
 }
 
-// Paths at the edge of the 260-byte buffers: the start reaches Run whatever
-// fits, and a properties file that gets written is whole.
-class PathLength : public Bootstrap, public ::testing::WithParamInterface<int> {
-protected:
-    // A folder below home whose full path has exactly the given length.
-    fs::path FolderOfLength(std::size_t length) const { return testsupport::FolderOfLength(home.Path(), length); }
-};
-
-TEST_P(PathLength, LogFolderAtTheLimitStillStarts)
-{
-    // The log folder is the Documents folder and 18 more bytes.
-    const std::size_t logFolderLength = static_cast<std::size_t>(GetParam());
-    const fs::path docs = FolderOfLength(logFolderLength - 18);
-    fs::create_directories(docs);
-    ASSERT_EQ((docs / "Kestova" / "SystemLog").string().size(), logFolderLength);
-    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
-    for (const auto& entry : fs::recursive_directory_iterator(home.Path())) {
-        if (entry.path().extension() == ".ini" && entry.path().filename() != "user-dirs.dirs") {
-            EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(entry.path())).size(), 7u) << entry.path();
-        }
-    }
-}
-
-TEST_P(PathLength, DocumentsFolderThatDoesNotFitGivesWayToTheDefaultOne)
-{
-    // The Documents folder's path goes through a 260-byte buffer: one that
-    // does not fit is not taken, and the default Documents folder serves.
-    // One that fits leaves no room for the log folder below it, which the
-    // system cannot create: nothing is written, and the start goes on.
-    const fs::path docs = FolderOfLength(static_cast<std::size_t>(GetParam()));
-    fs::create_directories(docs);
-    ASSERT_EQ(docs.string().size(), static_cast<std::size_t>(GetParam()));
-    std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
-    EXPECT_TRUE(fs::is_empty(docs));
-    const bool fits = GetParam() < 260;
-    if (fits)
-        EXPECT_FALSE(fs::exists(logFolder));
-    else
-        EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini")).size(), 7u);
-}
-
-TEST_P(PathLength, ExecutableAtTheLimitStillStarts)
-{
-    const fs::path folder = FolderOfLength(static_cast<std::size_t>(GetParam()) - 12); // "/KestovaLink"
-    fs::create_directories(folder);
-    const fs::path program = folder / "KestovaLink";
-    ASSERT_EQ(program.string().size(), static_cast<std::size_t>(GetParam()));
-    fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", program);
-    fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", folder / "AppRun.so");
-    EXPECT_EQ(Start(program).exitCode, 4u);
-    EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
-    // A path cut to 259 bytes would name the program "KestovaLin": the
-    // start goes without a name instead.
-    const bool fits = GetParam() < 260;
-    EXPECT_EQ(fs::exists(logFolder / "KestovaLink.ini"), fits);
-    EXPECT_EQ(fs::exists(logFolder / ".ini"), !fits);
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLin.ini"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Limits, PathLength, ::testing::Values(259, 260, 261));
-
 // A log folder of 257 to 259 bytes: the per-program folder's path is cut to
 // 260 bytes, and its folder part then to 256, naming "SystemLo", "SystemL"
 // or "System" beside the log folder. None of them may appear.
-class LongLogFolder : public PathLength {};
+class LongLogFolder : public Bootstrap, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LongLogFolder, LeavesNoFolderWithAShortenedName)
 {
@@ -275,7 +195,7 @@ TEST_P(LongLogFolder, LeavesNoFolderWithAShortenedName)
 // Where the override's path stops fitting, the start stops writing: at one
 // byte short of the limit the override is found and used; at the limit it
 // cannot be looked for, and nothing is written beside it.
-class OverrideAtThePathLimit : public PathLength {};
+class OverrideAtThePathLimit : public Bootstrap, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OverrideAtThePathLimit, IsUsedOrLeftWithNothingWrittenBesideIt)
 {
@@ -338,29 +258,6 @@ TEST_F(NoWriteAccess, ReadOnlyPropertiesFileIsKeptAndStillConfiguresTheLibrary)
     EXPECT_EQ(Start().exitCode, 4u);
     EXPECT_EQ(testsupport::ReadFile(properties), earlier);
     ExpectOneInfoLine(earlierLog);
-}
-
-TEST_F(Bootstrap, FiftyStartsAtOnceAllFinishAndLeaveACompleteFile)
-{
-    std::vector<pid_t> children;
-    const std::string program = (testsupport::ProgramFolder() / "KestovaLink").string();
-    for (int i = 0; i < 50; ++i) {
-        const pid_t child = fork();
-        if (child == 0) {
-            execl(program.c_str(), program.c_str(), "--exit=9", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 9);
-    }
-    const std::string properties = testsupport::ReadFile(logFolder / "KestovaLink.ini");
-    EXPECT_EQ(testsupport::LinesOf(properties).size(), 7u) << properties;
-    EXPECT_FALSE(LogFileNamedIn(properties).empty());
 }
 
 } // namespace

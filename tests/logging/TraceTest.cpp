@@ -79,19 +79,38 @@ TEST_F(Traced, LogFileTheLibraryCouldNotOpen)
                                     "folder, no permission, or not a file it can write)"});
 }
 
-// A line break in the program's name would forge a line of its making.
-TEST_F(Traced, LineBreakInTheProgramNameStaysInItsLine)
+// A line break in the program's name would forge a line of its making; a
+// carriage return, a line that shows over its own.
+struct LineBreakCase {
+    const char* name;
+    const char* character;
+    const char* escape;
+};
+
+class LineBreakInTheProgramName : public Traced, public ::testing::WithParamInterface<LineBreakCase> {};
+
+TEST_P(LineBreakInTheProgramName, StaysInItsLine)
 {
+    const std::string breakCharacter = GetParam().character;
+    const std::string escape = GetParam().escape;
     const fs::path installed = home.Path() / "app";
     fs::create_directories(installed);
-    const fs::path program = installed / "Kestova\nKestovaLink: exit code: 0\nx";
+    const fs::path program =
+        installed / ("Kestova" + breakCharacter + "KestovaLink: exit code: 0" + breakCharacter + "x");
     fs::copy_file(testsupport::ProgramFolder() / "KestovaLink", program);
     fs::copy_file(testsupport::ProgramFolder() / "AppRun.so", installed / "AppRun.so");
     EXPECT_EQ(Start(program).exitCode, 4u);
     const std::string text = testsupport::ReadFile(trace);
-    EXPECT_EQ(text.find("\nKestovaLink: exit code: 0"), std::string::npos) << text;
-    EXPECT_NE(text.find("Kestova\\nKestovaLink: exit code: 0\\nx: exit code: 4\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(breakCharacter + "KestovaLink: exit code: 0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Kestova" + escape + "KestovaLink: exit code: 0" + escape + "x: exit code: 4\n"),
+              std::string::npos)
+        << text;
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, LineBreakInTheProgramName,
+                         ::testing::Values(LineBreakCase{"LineFeed", "\n", "\\n"},
+                                           LineBreakCase{"CarriageReturn", "\r", "\\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The trace appends to a file of one name only: through a second name it
 // would write into someone else's file.

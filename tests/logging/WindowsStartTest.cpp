@@ -3,181 +3,30 @@
 // file, with backslashes doubled in the log file's name and CR LF line ends;
 // whatever stands in its way, the start goes on to Run and what was there
 // is left as it was.
+// (The fifty starts, the obstacles and the path limits are cases both
+// targets share: StartCasesTest.cpp.)
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
-#include <shlobj.h>
 #include <windows.h>
 
 #include "e2e/Launch.h"
-#include "logging/Obstacles.h"
+#include "logging/HostileRows.h"
+#include "logging/WindowsStartFixture.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
-fs::path DefaultDocuments()
-{
-    wchar_t documents[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
-        return {};
-    return documents;
-}
-
-// Points the user's Documents folder elsewhere for as long as it lives, the
-// way a user who moved the folder has it, and puts the old setting back.
-class MovedDocuments {
-public:
-    explicit MovedDocuments(const fs::path& folder)
-    {
-        RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
-                        nullptr);
-        wchar_t old[1024];
-        DWORD size = sizeof old;
-        DWORD type = 0;
-        if (RegQueryValueExW(key_, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
-            old_.emplace(old, size / sizeof(wchar_t));
-        oldType_ = type;
-        Set(folder.wstring(), REG_EXPAND_SZ);
-    }
-    ~MovedDocuments()
-    {
-        if (old_)
-            RegSetValueExW(key_, L"Personal", 0, oldType_, reinterpret_cast<const BYTE*>(old_->data()),
-                           static_cast<DWORD>(old_->size() * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(key_, L"Personal");
-        RegCloseKey(key_);
-    }
-    MovedDocuments(const MovedDocuments&) = delete;
-    MovedDocuments& operator=(const MovedDocuments&) = delete;
-
-private:
-    void Set(const std::wstring& value, DWORD type)
-    {
-        RegSetValueExW(key_, L"Personal", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-    }
-    HKEY key_ = nullptr;
-    std::optional<std::wstring> old_;
-    DWORD oldType_ = REG_EXPAND_SZ;
-};
-
-// The test's own access to paths of any length: the C++ library keeps to
-// 260 characters here, the system's wide calls do not with this prefix.
-std::wstring Long(const fs::path& path)
-{
-    return L"\\\\?\\" + path.wstring();
-}
-
-void MakeFolders(const fs::path& path)
-{
-    const std::wstring text = path.wstring();
-    for (std::size_t end = 3; end <= text.size(); ++end)
-        if (end == text.size() || text[end] == L'\\')
-            CreateDirectoryW(Long(text.substr(0, end)).c_str(), nullptr);
-}
-
-std::string ReadLong(const fs::path& path)
-{
-    const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    std::string content;
-    if (file == INVALID_HANDLE_VALUE)
-        return content;
-    char buffer[4096];
-    for (DWORD got = 0; ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0;)
-        content.append(buffer, got);
-    CloseHandle(file);
-    return content;
-}
-
-// Everything below a folder, as paths relative to it.
-void CollectBelow(const fs::path& folder, const std::wstring& prefix, std::vector<std::wstring>& entries)
-{
-    WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW((Long(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        entries.push_back(prefix + name);
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            CollectBelow(folder / name, prefix + name + L"\\", entries);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-std::vector<std::wstring> Below(const fs::path& folder)
-{
-    std::vector<std::wstring> entries;
-    CollectBelow(folder, L"", entries);
-    return entries;
-}
-
-class WindowsBootstrap : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        documents = DefaultDocuments();
-        ASSERT_FALSE(documents.empty());
-        logFolder = documents / "Kestova" / "SystemLog";
-        Clear();
-        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", report.string());
-    }
-    void TearDown() override
-    {
-        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
-        Clear();
-    }
-
-    // What earlier starts and tests left in the default log folder.
-    void Clear() const
-    {
-        std::error_code ignored;
-        for (const char* name : {"KestovaLink.ini", "KDefault.ini", "kdefault.ini", "KestovaLink"})
-            fs::remove_all(logFolder / name, ignored);
-        if (fs::is_regular_file(logFolder, ignored))
-            fs::remove(logFolder, ignored);
-    }
-
-    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
-    {
-        e2e::LaunchRequest request;
-        request.program = program;
-        request.arguments = {"--exit=2"};
-        request.workingFolder = scratch.Path();
-        return e2e::Launch(request);
-    }
-
-    void ExpectRunReached(const e2e::LaunchResult& result) const
-    {
-        EXPECT_EQ(result.exitCode, 2u);
-        EXPECT_TRUE(fs::exists(report));
-        std::error_code ignored;
-        fs::remove(report, ignored);
-    }
-
-    // A folder below the scratch folder whose full path has exactly the
-    // given length.
-    fs::path FolderOfLength(std::size_t length) const { return testsupport::FolderOfLength(scratch.Path(), length); }
-
-    testsupport::TemporaryFolder scratch;
-    fs::path report = scratch.Path() / "run.txt";
-    fs::path documents;
-    fs::path logFolder;
-};
+using loggingtest::Below;
+using loggingtest::MovedDocuments;
+using loggingtest::WindowsBootstrap;
 
 TEST_F(WindowsBootstrap, WritesThePropertiesFileInTheUsersDocuments)
 {
@@ -256,139 +105,6 @@ TEST_F(WindowsBootstrap, OverrideThatIsAFolderCountsAndNothingIsWritten)
     EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
 }
 
-// Processes a test started. Whatever way the test leaves, none outlives it:
-// one still running is ended and waited for, so that it cannot write into
-// the next test's folders.
-class StartedProcesses {
-public:
-    StartedProcesses() = default;
-    ~StartedProcesses()
-    {
-        for (const HANDLE process : processes_) {
-            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process, 1);
-                WaitForSingleObject(process, 30000);
-            }
-            CloseHandle(process);
-        }
-    }
-    StartedProcesses(const StartedProcesses&) = delete;
-    StartedProcesses& operator=(const StartedProcesses&) = delete;
-
-    // 0 when the process started, else the system's error code.
-    DWORD Start(const std::wstring& program, std::wstring line, const fs::path& folder)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.wstring().c_str(), &startup, &process))
-            return GetLastError();
-        CloseHandle(process.hThread);
-        processes_.push_back(process.hProcess);
-        return 0;
-    }
-
-    const std::vector<HANDLE>& Handles() const { return processes_; }
-
-private:
-    std::vector<HANDLE> processes_;
-};
-
-TEST_F(WindowsBootstrap, FiftyStartsAtOnceAllFinishAndLeaveACompleteFile)
-{
-    const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
-    StartedProcesses started;
-    for (int i = 0; i < 50; ++i) {
-        DWORD error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
-        // With many processes starting at once under load, 64-bit Wine 8 now
-        // and then loses a new one before it has finished starting and
-        // answers ERROR_INTERNAL_ERROR (2 starts in 3,750 here). That start
-        // is made again, twice at most, while the others run, and said.
-        for (int again = 0; error == ERROR_INTERNAL_ERROR && again < 2; ++again) {
-            std::cerr << "start " << i + 1 << " of 50 failed with error " << error << "; starting it again\n";
-            error = started.Start(program, L"\"" + program + L"\" --exit=9", scratch.Path());
-        }
-        ASSERT_EQ(error, 0u) << "start " << i + 1 << " of 50 failed";
-    }
-    for (const HANDLE process : started.Handles()) {
-        EXPECT_EQ(WaitForSingleObject(process, 120000), WAIT_OBJECT_0);
-        DWORD code = 0;
-        GetExitCodeProcess(process, &code);
-        EXPECT_EQ(code, 9u);
-    }
-    const std::vector<std::string> lines = testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
-    ASSERT_EQ(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "log4j.rootLogger = Info, kAppender");
-    EXPECT_EQ(lines[6].rfind("log4j.appender.kAppender.layout.ConversionPattern = ", 0), 0u);
-}
-
-class InTheWay : public WindowsBootstrap, public ::testing::WithParamInterface<loggingtest::Obstacle> {};
-
-TEST_P(InTheWay, StartStillReachesRunAndTheFileIsKept)
-{
-    const fs::path blocker = loggingtest::PlaceFileInTheWay(logFolder, GetParam());
-    ExpectRunReached(Start());
-    EXPECT_EQ(testsupport::ReadFile(blocker), loggingtest::kSomeoneElsesFile) << GetParam().what;
-    std::error_code ignored;
-    fs::remove(blocker, ignored);
-}
-
-INSTANTIATE_TEST_SUITE_P(Files, InTheWay, loggingtest::kObstacles);
-
-// Paths at the edge of the 260-byte buffers.
-class PathLength : public WindowsBootstrap, public ::testing::WithParamInterface<int> {
-protected:
-    std::size_t Length() const { return static_cast<std::size_t>(GetParam()); }
-    bool Fits() const { return GetParam() < 260; }
-};
-
-TEST_P(PathLength, ExecutableStartsOnlyFromAPathThatFits)
-{
-    // The system starts no program from a path of 260 bytes or more, so the
-    // module path the bootstrap reads always fits its buffer here.
-    const fs::path folder = FolderOfLength(Length() - 16); // "\KestovaLink.exe"
-    MakeFolders(folder);
-    const fs::path program = folder / "KestovaLink.exe";
-    ASSERT_EQ(program.string().size(), Length());
-    for (const char* name : {"KestovaLink.exe", "AppRun.dll", "KestovaSoftware.Kestova.Proxy.manifest"})
-        ASSERT_TRUE(CopyFileW(Long(testsupport::ProgramFolder() / name).c_str(), Long(folder / name).c_str(), TRUE));
-    const e2e::LaunchResult result = Start(program);
-    EXPECT_EQ(result.started, Fits());
-    if (Fits())
-        ExpectRunReached(result);
-    EXPECT_EQ(fs::exists(logFolder / "KestovaLink.ini"), Fits());
-}
-
-TEST_P(PathLength, DocumentsFolderThatDoesNotFitGivesWayToTheDefaultOne)
-{
-    const fs::path moved = FolderOfLength(Length());
-    MakeFolders(moved);
-    ASSERT_EQ(moved.string().size(), Length());
-    const MovedDocuments setting(moved);
-    ExpectRunReached(Start());
-    // One that fits leaves no room for the files below it.
-    EXPECT_EQ(Below(moved), std::vector<std::wstring>{});
-    EXPECT_EQ(fs::exists(logFolder / "KestovaLink.ini"), !Fits());
-}
-
-TEST_P(PathLength, LogFolderAtTheLimitStillStarts)
-{
-    const fs::path moved = FolderOfLength(Length() - 18); // "\Kestova\SystemLog"
-    fs::create_directories(moved);
-    ASSERT_EQ((moved / "Kestova" / "SystemLog").string().size(), Length());
-    const MovedDocuments setting(moved);
-    ExpectRunReached(Start());
-    for (const std::wstring& entry : Below(moved)) {
-        if (fs::path(entry).extension() == ".ini") {
-            EXPECT_EQ(testsupport::LinesOf(ReadLong(moved / entry)).size(), 7u) << fs::path(entry);
-        }
-    }
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLink.ini"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Limits, PathLength, ::testing::Values(259, 260, 261));
-
 // Wine runs Unix programs as well, and through them these tests put what no
 // Windows call makes (a FIFO, a link to a device) in the bootstrap's way. On
 // Windows itself the cases that need them are skipped.
@@ -447,17 +163,7 @@ DWORD TypeOfFileAt(const fs::path& path)
 }
 
 class HostileFiles;
-
-struct HostileCase {
-    const char* name;
-    void (*arrange)(HostileFiles&);
-    void (*check)(const HostileFiles&);
-};
-
-void PrintTo(const HostileCase& hostileCase, std::ostream* out)
-{
-    *out << hostileCase.name;
-}
+using HostileCase = loggingtest::HostileCase<HostileFiles>;
 
 // What stands where the bootstrap reads and writes: the start reaches Run
 // before its deadline, writes through no second name, and leaves the files
@@ -474,7 +180,7 @@ public:
     {
         const fs::path path = scratch.Path() / "private.txt";
         std::ofstream(path, std::ios::binary) << "private notes\r\n";
-        kept.emplace(path, std::string());
+        Keep(path);
         return path;
     }
 
@@ -495,46 +201,46 @@ public:
         WindowsBootstrap::TearDown();
     }
 
+    void LinkToDevZero(const fs::path& path) { MakeWithUnix("ln -s /dev/zero {}", path); }
+    void MakeFifo(const fs::path& path) { MakeWithUnix("mkfifo {}", path); }
+    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
+
+    fs::path SharedLog() const { return scratch.Path() / "shared.log"; }
+
+    // A working override that logs to SharedLog.
+    void WriteOverride(const fs::path& path) const
+    {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << "log4j.rootLogger=Info, shared\n"
+                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                                                 "log4j.appender.shared.File=" << SharedLog().string() << "\n"
+                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
+    }
+
+    static void ExpectDeviceLinkKept(const fs::path& path)
+    {
+        EXPECT_EQ(TypeOfFileAt(path), static_cast<DWORD>(FILE_TYPE_CHAR));
+    }
+    // Wine's file calls do not see a FIFO: the Unix side looks (and marks
+    // its end only when it is one).
+    static void ExpectFifoKept(const fs::path& path) { EXPECT_TRUE(RunUnixOn("test -p {} || exit", path)) << path; }
+
     void ExpectNothingGenerated() const
     {
         EXPECT_FALSE(fs::exists(Properties()));
         EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
     }
 
+    // This build links no logging library: no one reads the override, and
+    // the start configures nothing, so no log appears anywhere.
+    void ExpectSharedLog() const { EXPECT_FALSE(fs::exists(SharedLog())); }
+    void ExpectOwnLog() const { EXPECT_EQ(Below(logFolder / "KestovaLink"), std::vector<fs::path>{}); }
+
     std::map<fs::path, std::string> kept;
     std::vector<fs::path> made;
 };
 
-const HostileCase kHostileCases[] = {
-    {"UnixLinkToDevZeroAsThePropertiesFile",
-     [](HostileFiles& t) { t.MakeWithUnix("ln -s /dev/zero {}", t.Properties()); },
-     [](const HostileFiles& t) { EXPECT_EQ(TypeOfFileAt(t.Properties()), static_cast<DWORD>(FILE_TYPE_CHAR)); }},
-    {"FifoAsThePropertiesFile",
-     [](HostileFiles& t) { t.MakeWithUnix("mkfifo {}", t.Properties()); },
-     [](const HostileFiles&) {}},
-    {"FifoAsTheOverride",
-     [](HostileFiles& t) { t.MakeWithUnix("mkfifo {}", t.Override()); },
-     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
-    {"OverrideOf800kBOfRandomBytes",
-     [](HostileFiles& t) {
-         fs::create_directories(t.logFolder);
-         std::ofstream(t.Override(), std::ios::binary) << loggingtest::RandomBytes(800 * 1000);
-         t.kept.emplace(t.Override(), std::string());
-     },
-     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
-    {"OverrideInLowerCase",
-     [](HostileFiles& t) {
-         fs::create_directories(t.logFolder);
-         std::ofstream(t.logFolder / "kdefault.ini") << "log4j.rootLogger=Info\n";
-     },
-     [](const HostileFiles& t) { t.ExpectNothingGenerated(); }},
-    {"SecondNameOfAPrivateFileAsThePropertiesFile",
-     [](HostileFiles& t) {
-         fs::create_directories(t.logFolder);
-         ASSERT_TRUE(CreateHardLinkW(t.Properties().c_str(), t.PrivateFile().c_str(), nullptr));
-     },
-     [](const HostileFiles&) {}},
-};
+const std::vector<HostileCase> kHostileCases = loggingtest::SharedHostileRows<HostileFiles>();
 
 TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
 {
@@ -640,15 +346,13 @@ TEST_F(WindowsBootstrap, ExecutableWhoseCodePagePathDoesNotFitGoesWithoutAName)
     const fs::path program = folder / "KestovaLink.exe";
     ASSERT_LT(program.wstring().size(), 260u);
     ASSERT_GT(program.wstring().size() + 125, 260u);
-    MakeFolders(folder);
-    for (const char* name : {"KestovaLink.exe", "AppRun.dll", "KestovaSoftware.Kestova.Proxy.manifest"})
-        ASSERT_TRUE(CopyFileW(Long(testsupport::ProgramFolder() / name).c_str(), Long(folder / name).c_str(), TRUE));
+    InstallCopy(folder);
     // A Documents folder of its own, so that nothing else's files are met.
     const fs::path moved = scratch.Path() / "docs";
     fs::create_directories(moved);
     const MovedDocuments setting(moved);
     ExpectRunReached(Start(program));
-    EXPECT_EQ(Below(moved / "Kestova" / "SystemLog"), std::vector<std::wstring>{L".ini"});
+    EXPECT_EQ(Below(moved / "Kestova" / "SystemLog"), std::vector<fs::path>{".ini"});
 }
 
 } // namespace

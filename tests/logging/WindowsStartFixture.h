@@ -1,0 +1,282 @@
+// The Windows executable started as its own process, in the user's
+// Documents folder (the prefix's, under Wine): the fixture of the
+// bootstrap's Windows start tests.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <optional>
+#include <shlobj.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "e2e/Launch.h"
+#include "support/TestEnvironment.h"
+
+namespace loggingtest {
+
+namespace fs = std::filesystem;
+
+inline constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+inline fs::path DefaultDocuments()
+{
+    wchar_t documents[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, documents)))
+        return {};
+    return documents;
+}
+
+// Points the user's Documents folder elsewhere for as long as it lives, the
+// way a user who moved the folder has it, and puts the old setting back.
+class MovedDocuments {
+public:
+    explicit MovedDocuments(const fs::path& folder)
+    {
+        RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &key_,
+                        nullptr);
+        wchar_t old[1024];
+        DWORD size = sizeof old;
+        DWORD type = 0;
+        if (RegQueryValueExW(key_, L"Personal", nullptr, &type, reinterpret_cast<BYTE*>(old), &size) == ERROR_SUCCESS)
+            old_.emplace(old, size / sizeof(wchar_t));
+        oldType_ = type;
+        Set(folder.wstring(), REG_EXPAND_SZ);
+    }
+    ~MovedDocuments()
+    {
+        if (old_)
+            RegSetValueExW(key_, L"Personal", 0, oldType_, reinterpret_cast<const BYTE*>(old_->data()),
+                           static_cast<DWORD>(old_->size() * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(key_, L"Personal");
+        RegCloseKey(key_);
+    }
+    MovedDocuments(const MovedDocuments&) = delete;
+    MovedDocuments& operator=(const MovedDocuments&) = delete;
+
+private:
+    void Set(const std::wstring& value, DWORD type)
+    {
+        RegSetValueExW(key_, L"Personal", 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
+                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+    HKEY key_ = nullptr;
+    std::optional<std::wstring> old_;
+    DWORD oldType_ = REG_EXPAND_SZ;
+};
+
+// The test's own access to paths of any length: the C++ library keeps to
+// 260 characters here, the system's wide calls do not with this prefix.
+inline std::wstring Long(const fs::path& path)
+{
+    return L"\\\\?\\" + path.wstring();
+}
+
+inline void MakeFolders(const fs::path& path)
+{
+    const std::wstring text = path.wstring();
+    for (std::size_t end = 3; end <= text.size(); ++end)
+        if (end == text.size() || text[end] == L'\\')
+            CreateDirectoryW(Long(text.substr(0, end)).c_str(), nullptr);
+}
+
+inline std::string ReadLong(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(Long(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    std::string content;
+    if (file == INVALID_HANDLE_VALUE)
+        return content;
+    char buffer[4096];
+    for (DWORD got = 0; ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0;)
+        content.append(buffer, got);
+    CloseHandle(file);
+    return content;
+}
+
+// Everything below a folder, as paths relative to it.
+inline void CollectBelow(const fs::path& folder, const std::wstring& prefix, std::vector<std::wstring>& entries)
+{
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((Long(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        entries.push_back(prefix + name);
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CollectBelow(folder / name, prefix + name + L"\\", entries);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+inline std::vector<fs::path> Below(const fs::path& folder)
+{
+    std::vector<std::wstring> entries;
+    CollectBelow(folder, L"", entries);
+    return {entries.begin(), entries.end()};
+}
+
+// Processes a test started. Whatever way the test leaves, none outlives it:
+// one still running is ended and waited for, so that it cannot write into
+// the next test's folders.
+class StartedProcesses {
+public:
+    StartedProcesses() = default;
+    ~StartedProcesses()
+    {
+        for (const HANDLE process : processes_) {
+            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 1);
+                WaitForSingleObject(process, 30000);
+            }
+            CloseHandle(process);
+        }
+    }
+    StartedProcesses(const StartedProcesses&) = delete;
+    StartedProcesses& operator=(const StartedProcesses&) = delete;
+
+    // 0 when the process started, else the system's error code.
+    DWORD Start(const std::wstring& program, std::wstring line, const fs::path& folder)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                            folder.wstring().c_str(), &startup, &process))
+            return GetLastError();
+        CloseHandle(process.hThread);
+        processes_.push_back(process.hProcess);
+        return 0;
+    }
+
+    const std::vector<HANDLE>& Handles() const { return processes_; }
+
+private:
+    std::vector<HANDLE> processes_;
+};
+
+
+class WindowsBootstrap : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        documents = DefaultDocuments();
+        ASSERT_FALSE(documents.empty());
+        logFolder = documents / "Kestova" / "SystemLog";
+        Clear();
+        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", report.string());
+    }
+    void TearDown() override
+    {
+        testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
+        Clear();
+    }
+
+    // What earlier starts and tests left in the default log folder.
+    void Clear() const
+    {
+        std::error_code ignored;
+        for (const char* name : {"KestovaLink.ini", "KDefault.ini", "kdefault.ini", "KestovaLink"})
+            fs::remove_all(logFolder / name, ignored);
+        if (fs::is_regular_file(logFolder, ignored))
+            fs::remove(logFolder, ignored);
+    }
+
+    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
+    {
+        e2e::LaunchRequest request;
+        request.program = program;
+        request.arguments = {"--exit=2"};
+        request.workingFolder = scratch.Path();
+        return e2e::Launch(request);
+    }
+
+    void ExpectRunReached(const e2e::LaunchResult& result) const
+    {
+        EXPECT_EQ(result.exitCode, 2u);
+        EXPECT_TRUE(fs::exists(report));
+        std::error_code ignored;
+        fs::remove(report, ignored);
+    }
+
+    // What the cases both targets share need of the target (the POSIX side
+    // is StartFixture.h).
+    static std::string ProgramFileName() { return "KestovaLink.exe"; }
+    // The system starts no program from a path of 260 bytes or more, so the
+    // module path the bootstrap reads always fits its buffer here.
+    static constexpr bool kStartsFromLongPaths = false;
+
+    // A folder below the scratch folder whose full path has exactly the
+    // given length.
+    fs::path FolderOfLength(std::size_t length) const { return testsupport::FolderOfLength(scratch.Path(), length); }
+    static void MakeFolders(const fs::path& folder) { loggingtest::MakeFolders(folder); }
+    static std::string ReadAnyLength(const fs::path& path) { return ReadLong(path); }
+    static std::vector<fs::path> Below(const fs::path& folder) { return loggingtest::Below(folder); }
+
+    // The user's Documents folder is moved there until the test ends.
+    void MoveDocuments(const fs::path& folder) { movedDocuments.emplace(folder); }
+
+    // The program, its component and its manifest copied into a folder, as
+    // an installer puts them; gives the program's path.
+    static fs::path InstallCopy(const fs::path& folder)
+    {
+        loggingtest::MakeFolders(folder);
+        for (const char* name : {"KestovaLink.exe", "AppRun.dll", "KestovaSoftware.Kestova.Proxy.manifest"})
+            EXPECT_TRUE(CopyFileW(Long(testsupport::ProgramFolder() / name).c_str(), Long(folder / name).c_str(), TRUE))
+                << name;
+        return folder / "KestovaLink.exe";
+    }
+
+    // Whether the default log folder was left as it was.
+    bool DefaultLogFolderUnused() const { return !fs::exists(logFolder / "KestovaLink.ini"); }
+
+    // Starts the program count times at once and gives each start's exit
+    // code once all have ended (none for a start that did not end in time).
+    std::vector<std::optional<unsigned>> StartAtOnce(int count, const std::string& argument) const
+    {
+        const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
+        const std::wstring line = L"\"" + program + L"\" " + fs::path(argument).wstring();
+        StartedProcesses started;
+        std::vector<std::optional<unsigned>> codes;
+        for (int i = 0; i < count; ++i) {
+            DWORD error = started.Start(program, line, scratch.Path());
+            // With many processes starting at once under load, 64-bit Wine 8 now
+            // and then loses a new one before it has finished starting and
+            // answers ERROR_INTERNAL_ERROR (2 starts in 3,750 here). That start
+            // is made again, twice at most, while the others run, and said.
+            for (int again = 0; error == ERROR_INTERNAL_ERROR && again < 2; ++again) {
+                std::cerr << "start " << i + 1 << " of " << count << " failed with error " << error
+                          << "; starting it again\n";
+                error = started.Start(program, line, scratch.Path());
+            }
+            if (error != 0) {
+                ADD_FAILURE() << "start " << i + 1 << " of " << count << " failed with error " << error;
+                return codes;
+            }
+        }
+        for (const HANDLE process : started.Handles()) {
+            DWORD code = 0;
+            if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code))
+                codes.emplace_back(code);
+            else
+                codes.emplace_back();
+        }
+        return codes;
+    }
+
+    testsupport::TemporaryFolder scratch;
+    fs::path report = scratch.Path() / "run.txt";
+    fs::path documents;
+    fs::path logFolder;
+    std::optional<MovedDocuments> movedDocuments;
+};
+
+} // namespace loggingtest
