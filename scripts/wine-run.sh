@@ -38,6 +38,12 @@ export WINEARCH=$arch
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+# A new prefix links its Documents and Desktop folders to $HOME, and Wine
+# writes menu and file-type entries there: a home of the prefix's own keeps
+# the tests' log folders and those entries out of the user's home, and
+# keeps prefixes of other builds from sharing one log folder.
+export HOME=${KESTOVA_WINE_HOME:-$WINEPREFIX-home}
+mkdir -p "$HOME"
 
 if [ "$mode" = end ]; then
     wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true
