@@ -679,6 +679,27 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
 INSTANTIATE_TEST_SUITE_P(Rows, LibraryHandOver, ::testing::ValuesIn(kHandOverCases),
                          [](const ::testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
 
+// Under umask 000 the folders the launcher makes for its log are still the
+// user's alone, so the start logs as the library alone would there.
+class WithoutUmask : public loggingtest::NoWriteAccess {};
+
+TEST_F(WithoutUmask, LauncherMakesItsFoldersForTheUserAloneAndLogs)
+{
+    HandOver();
+    ASSERT_FALSE(HasFatalFailure());
+    const mode_t previous = umask(0);
+    const e2e::LaunchResult result = Start();
+    umask(previous);
+
+    EXPECT_EQ(result.exitCode, 4u) << result.standardError;
+    const fs::path own = logFolder / "KestovaLink";
+    for (const fs::path& folder : {documents / "Kestova", logFolder, own})
+        EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_write | fs::perms::others_write),
+                  fs::perms::none)
+            << folder;
+    ExpectOneInfoLine(own / LibraryHandOver::TodaysLogName());
+}
+
 // A log shipper reading a FIFO that an override names gets the lines: the
 // launcher leaves an override's appenders to the library.
 class FifoShipper : public loggingtest::Bootstrap {};

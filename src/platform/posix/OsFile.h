@@ -31,6 +31,10 @@ struct WalkedPath {
 };
 WalkedPath WalkPath(const std::string& osPath);
 
+// The mode of the folders this program makes (the umask takes more away):
+// writable by the user alone, as the identity check wants the log's.
+constexpr mode_t kOwnFolderMode = 0755;
+
 // The standing an error of the system gives, with its text after the name.
 FileCheck FromError(int error, const std::string& name);
 
