@@ -158,8 +158,8 @@ TEST_F(Traced, FifoInThePropertiesFilesPlaceIsRefused)
     EXPECT_EQ(result.exitCode, 4u);
     ExpectLines(TraceLines(trace), {"properties file not written: " + Utf8(properties) + ": not a plain file (" +
                                         Utf8(properties) + ": a FIFO)",
-                                    "logging configured from the launcher's own settings, as written to " +
-                                        Utf8(properties)});
+                                    "logging configured from the launcher's own settings, not written to " +
+                                        Utf8(properties) + ": not a plain file (" + Utf8(properties) + ": a FIFO)"});
     EXPECT_TRUE(fs::is_fifo(properties));
 }
 
@@ -175,6 +175,69 @@ TEST_F(Traced, OverrideOverTheReadLimitIsTracedAsSuch)
                                         ": 307202 bytes, over 262144); the library gets no settings",
                                     "logging not configured"});
 }
+
+// An override that holds no settings (empty, or comments only) gives the
+// library nothing: not said to have configured it.
+TEST_F(Traced, OverrideWithNoSettingsIsSaidToHoldNone)
+{
+    fs::create_directories(logFolder);
+    for (const char* text : {"", "# shared settings, all commented out\n! log4j.rootLogger=Info, x\n\n"}) {
+        std::ofstream(logFolder / "KDefault.ini") << text;
+        fs::remove(trace);
+        EXPECT_EQ(Start().exitCode, 4u);
+        const std::string path = Utf8(logFolder / "KDefault.ini");
+        const std::vector<std::string> lines = TraceLines(trace);
+        ExpectLines(lines, {"logging: " + path + ": holds no settings; the library gets no settings"});
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "logging configured from the override " + path), lines.end());
+    }
+}
+
+// Without the trace a refusal says nothing: the library's own words on
+// the standard error come only where the library alone could not read the
+// file either, held against the library alone on the same file.
+struct StderrCase {
+    const char* what;
+    void (*arrange)(const fs::path& override);
+    bool libraryWords;
+};
+
+void PrintTo(const StderrCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const StderrCase kStderrCases[] = {
+    {"over the read limit",
+     [](const fs::path& o) { std::ofstream(o) << "#" << std::string(300 * 1024, '-') << "\n"; }, false},
+    {"a folder", [](const fs::path& o) { fs::create_directory(o); }, false},
+    {"a link to nothing", [](const fs::path& o) { fs::create_symlink(o.parent_path() / "gone.ini", o); }, true},
+};
+
+class StandardError : public Bootstrap, public ::testing::WithParamInterface<StderrCase> {};
+
+TEST_P(StandardError, CarriesTheLibrarysWordsOnlyWhereTheLibraryAloneSaysThem)
+{
+    fs::create_directories(logFolder);
+    const fs::path override = logFolder / "KDefault.ini";
+    GetParam().arrange(override);
+    const e2e::LaunchResult result = Start();
+    EXPECT_EQ(result.exitCode, 4u);
+    e2e::LaunchRequest alone;
+    alone.program = testsupport::ProgramFolder() / "library_alone";
+    alone.arguments = {override.string()};
+    alone.workingFolder = home.Path();
+    alone.deadline = std::chrono::seconds(60);
+    const std::string reference = e2e::Launch(alone).standardError;
+    const std::string words = "Could not read configuration file";
+    EXPECT_EQ(result.standardError.find(words) != std::string::npos, GetParam().libraryWords)
+        << result.standardError;
+    if (GetParam().libraryWords) {
+        EXPECT_NE(reference.find(words), std::string::npos) << reference;
+    }
+    EXPECT_EQ(result.standardError.find("not used"), std::string::npos) << result.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StandardError, ::testing::ValuesIn(kStderrCases));
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
 protected:
@@ -198,6 +261,38 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
                 {"properties file not written: " + properties + ": permission denied (" + properties +
                      ": Permission denied)",
                  "exit code: 4"});
+}
+
+// A log file another account put there: said once, in the launcher's
+// words; the properties file's second name is said not written.
+TEST_F(TracedWithoutWriteAccess, RefusedLogFileAndUnwrittenPropertiesAreSaidPlainly)
+{
+    const fs::path trace = home.Path() / "trace.log";
+    testsupport::SetVariable("KESTOVA_TRACE", trace.string());
+    const fs::path own = logFolder / "KestovaLink";
+    fs::create_directories(own);
+    std::ofstream(logFolder / "KestovaLink.ini") << "earlier\r\n";
+    fs::create_hard_link(logFolder / "KestovaLink.ini", home.Path() / "KestovaLink.ini.bak");
+    for (const std::string& date : testsupport::DatesAroundToday()) {
+        const fs::path link = own / ("KestovaLink.1.0.0Log_" + date + ".txt");
+        fs::create_symlink(home.Path() / "elsewhere.txt", link);
+        GiveToAnotherAccount(link);
+    }
+    HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const e2e::LaunchResult result = Start();
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_EQ(result.standardError.find("log4cxx"), std::string::npos) << result.standardError;
+    const std::string properties = Utf8(logFolder / "KestovaLink.ini");
+    const std::vector<std::string> lines = TraceLines(trace);
+    const auto refusal = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("logging: " + properties + ": not used: its log file is refused: ", 0) == 0;
+    });
+    ASSERT_NE(refusal, lines.end()) << testsupport::ReadFile(trace);
+    EXPECT_EQ(refusal->find("refused", refusal->find("refused") + 1), std::string::npos) << *refusal;
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("as written to"), std::string::npos) << line;
 }
 
 // A failed creation after the library was configured is logged once, as
