@@ -295,6 +295,93 @@ TEST_F(TracedWithoutWriteAccess, RefusedLogFileAndUnwrittenPropertiesAreSaidPlai
         EXPECT_EQ(line.find("as written to"), std::string::npos) << line;
 }
 
+// The trace's file is judged as every file the launcher opens: the user's
+// link is followed, what another account could have put there is refused,
+// and a FIFO neither holds the start nor takes the lines.
+struct DestinationCase {
+    const char* what;
+    // Makes what stands at home/trace.log; gives the file the lines would
+    // land in.
+    fs::path (*arrange)(NoWriteAccess& t, const fs::path& home);
+    bool traced;
+};
+
+void PrintTo(const DestinationCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class TestsDestination : public NoWriteAccess {
+public:
+    using NoWriteAccess::GiveToAnotherAccount;
+};
+
+const DestinationCase kDestinations[] = {
+    {"the user's plain file", [](NoWriteAccess&, const fs::path& h) { return h / "trace.log"; }, true},
+    {"the user's link to a file on another disk",
+     [](NoWriteAccess&, const fs::path& h) {
+         fs::create_directories(h / "disk2");
+         fs::create_symlink(h / "disk2" / "t.log", h / "trace.log");
+         return h / "disk2" / "t.log";
+     },
+     true},
+    {"another account's file everyone may write",
+     [](NoWriteAccess& t, const fs::path& h) {
+         std::ofstream(h / "trace.log") << "theirs\n";
+         fs::permissions(h / "trace.log", fs::perms::all);
+         static_cast<TestsDestination&>(t).GiveToAnotherAccount(h / "trace.log");
+         return h / "trace.log";
+     },
+     false},
+    {"the user's link into a folder of another account everyone may write",
+     [](NoWriteAccess& t, const fs::path& h) {
+         fs::create_directories(h / "open");
+         fs::permissions(h / "open", fs::perms::all);
+         static_cast<TestsDestination&>(t).GiveToAnotherAccount(h / "open");
+         fs::create_symlink(h / "open" / "t.log", h / "trace.log");
+         return h / "open" / "t.log";
+     },
+     false},
+    {"a FIFO",
+     [](NoWriteAccess&, const fs::path& h) {
+         mkfifo((h / "trace.log").c_str(), 0666);
+         return h / "trace.log";
+     },
+     false},
+};
+
+class TraceDestination : public TestsDestination, public ::testing::WithParamInterface<DestinationCase> {
+protected:
+    void TearDown() override
+    {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
+        NoWriteAccess::TearDown();
+    }
+};
+
+TEST_P(TraceDestination, IsJudgedByWhoCouldHavePutItThere)
+{
+    const fs::path lands = GetParam().arrange(*this, home.Path());
+    HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string before = fs::is_regular_file(lands) ? testsupport::ReadFile(lands) : "";
+    testsupport::SetVariable("KESTOVA_TRACE", (home.Path() / "trace.log").string());
+    deadline = std::chrono::seconds(20); // only turns a hang into a failure
+    const e2e::LaunchResult result = Start();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4u);
+    if (GetParam().traced) {
+        EXPECT_NE(testsupport::ReadFile(lands).find("KestovaLink: exit code: 4\n"), std::string::npos);
+    } else if (fs::is_regular_file(lands)) {
+        EXPECT_EQ(testsupport::ReadFile(lands), before);
+    } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lands)) && !fs::is_fifo(lands)) << lands;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TraceDestination, ::testing::ValuesIn(kDestinations));
+
 // A failed creation after the library was configured is logged once, as
 // an Error line in the generated log file, before the box.
 TEST_F(Bootstrap, FailedCreationIsLoggedWithItsCode)
