@@ -590,6 +590,17 @@ const HandOverCase kHandOverCases[] = {
          EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
          EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
      }},
+    {"UsersLinkFromTheLogFolderToAStickyFolderEveryoneMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "shared");
+         fs::permissions(t.home.Path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(t.logFolder);
+         fs::create_directory_symlink(t.home.Path() / "shared", t.OwnLogFolder());
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.home.Path() / "shared"));
+     }},
     {"StickyFolderEveryoneMayWriteAboveTheLogFolder",
      [](LibraryHandOver& t) {
          fs::create_directories(t.OwnLogFolder());
