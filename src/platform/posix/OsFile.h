@@ -45,7 +45,9 @@ FileCheck FromError(int error, const std::string& name);
 bool IsOfAnotherAccount(const struct stat& info, int fd);
 
 // Whether another account may create, remove or rename entries in the
-// folder held by fd, by its mode or its access list, sticky bit or not.
+// folder held by fd, by its mode or its access list, sticky bit or not. The
+// list is read through /proc; where it cannot be read, the folder counts
+// as one others may write.
 bool OthersMayWriteFolder(int fd, const struct stat& info);
 
 } // namespace platform::posix
