@@ -80,7 +80,9 @@ void TraceLogFiles()
 // PropertyConfigurator::configure(File) once it has read the file. A file
 // it cannot read leaves it configured with nothing, which keeps its default
 // configuration from being searched for later.
-void Configure(Properties& properties, const std::string& path, std::string_view source)
+// what is "the override X", "the launcher's own settings, as written to X"
+// and the like, for the trace.
+void Configure(Properties& properties, const std::string& path, const std::string& what)
 {
     bool parsed = true;
     try {
@@ -95,32 +97,27 @@ void Configure(Properties& properties, const std::string& path, std::string_view
     if (!platform::TraceIsOn())
         return;
     platform::TraceLine(std::string(configured ? "logging configured from " : "logging not configured from ") +
-                        std::string(source) + " " + platform::AnsiToUtf8(path) +
-                        (parsed ? "" : " (the library could not use it)"));
+                        what + (parsed ? "" : " (the library could not use " + platform::AnsiToUtf8(path) + ")"));
     TraceLogFiles();
 }
 
-// No settings for the library. The library's own words for a file it could
-// not read are given only where the library alone could not have read it
-// either (gone, no permission, a link to nothing); a file the launcher
-// refused gets its reason.
-void ConfigureWithNothing(const std::string& path, const platform::FileCheck& check)
+// No settings for the library, with why in the trace only: a refusal is
+// the launcher's, not the library's, and goes nowhere without the trace.
+// The library's own words for a file it could not read are given only
+// where the library alone could not have read it either.
+void ConfigureWithNothing(const std::string& path, const std::string& why, bool libraryCouldNotRead)
 {
-    const std::string why = platform::DescribeStanding(check);
     if (platform::TraceIsOn())
         platform::TraceLine("logging: " + platform::AnsiToUtf8(path) + ": " + why + "; the library gets no settings");
-    const bool unreadable = check.standing == platform::FileStanding::Absent ||
-                            check.standing == platform::FileStanding::DanglingLink ||
-                            check.standing == platform::FileStanding::PermissionDenied;
-    if (unreadable)
+    if (libraryCouldNotRead)
         log4cxx::helpers::LogLog::error(LOG4CXX_STR("Could not read configuration file [") + LogStringOf(path) +
                                         LOG4CXX_STR("]."));
-    else
-        log4cxx::helpers::LogLog::error(LOG4CXX_STR("Configuration file [") + LogStringOf(path) +
-                                        LOG4CXX_STR("] not used: ") + FromUtf8(why));
     // Configured with nothing, which keeps the library from searching for
-    // its default configuration later; nothing is logged.
+    // its default configuration later; nothing is logged, and the root
+    // logger is off so that the component's lines do not have the library
+    // complain on the standard error that it has no appender.
     Properties nothing;
+    nothing.setProperty(LOG4CXX_STR("log4j.rootLogger"), LOG4CXX_STR("OFF"));
     try {
         log4cxx::PropertyConfigurator::configure(nothing);
     } catch (const std::exception&) {
@@ -128,6 +125,16 @@ void ConfigureWithNothing(const std::string& path, const platform::FileCheck& ch
     configured = false;
     if (platform::TraceIsOn())
         platform::TraceLine("logging not configured");
+}
+
+// A file the check found no content in: the library alone could not have
+// read it either when it is gone, may not be read, or is a link to nothing.
+void ConfigureWithNothing(const std::string& path, const platform::FileCheck& check)
+{
+    const bool unreadable = check.standing == platform::FileStanding::Absent ||
+                            check.standing == platform::FileStanding::DanglingLink ||
+                            check.standing == platform::FileStanding::PermissionDenied;
+    ConfigureWithNothing(path, platform::DescribeStanding(check), unreadable);
 }
 
 // The names between the commas of a value, as the library splits a
@@ -221,8 +228,12 @@ void NeutraliseEndlessSubstitution(Properties& properties, const std::string& pa
 // file this start could not write over), as the library reads it.
 void ConfigureAsWritten(Properties& properties, const std::string& path, std::string_view source)
 {
+    if (properties.propertyNames().empty()) {
+        ConfigureWithNothing(path, "holds no settings", false);
+        return;
+    }
     NeutraliseEndlessSubstitution(properties, path);
-    Configure(properties, path, source);
+    Configure(properties, path, std::string(source) + " " + platform::AnsiToUtf8(path));
 }
 
 // What the launcher's log may grow to: 5 MB before it rolls over, and a
@@ -265,25 +276,24 @@ void ConfigureOwn(const WrittenLogProperties& own)
     // not kept at all.
     if (const std::optional<std::uint64_t> limit = platform::FileSizeLimit(); limit && *limit < kOwnLogGrowth) {
         ConfigureWithNothing(own.propertiesPath,
-                             platform::FileCheck{platform::FileStanding::OtherError,
-                                                 "the process may write files of " + std::to_string(*limit) +
-                                                     " bytes at most, and its log grows to 5 MB before it rolls over"});
+                             "not used: the process may write files of " + std::to_string(*limit) +
+                                 " bytes at most, and its log grows to 5 MB before it rolls over",
+                             false);
         return;
     }
     const std::optional<std::string> handedOver = NameWithoutBackslash(own.logFile);
     if (!handedOver) {
         ConfigureWithNothing(own.propertiesPath,
-                             platform::FileCheck{platform::FileStanding::OtherError,
-                                                 "its log file " + platform::AnsiToUtf8(own.logFile) +
-                                                     " holds a backslash, which the library's rollover takes for "
-                                                     "a folder separator, and no name without one stands for it"});
+                             "not used: its log file " + platform::AnsiToUtf8(own.logFile) +
+                                 " holds a backslash, which the library's rollover takes for a folder separator, "
+                                 "and no name without one stands for it",
+                             false);
         return;
     }
     const platform::FileCheck logFileCheck = platform::ClaimFile(own.logFile);
     if (logFileCheck.IsDangerous()) {
-        ConfigureWithNothing(own.propertiesPath,
-                             platform::FileCheck{logFileCheck.standing,
-                                                 "its log file: " + platform::DescribeStanding(logFileCheck)});
+        ConfigureWithNothing(own.propertiesPath, "not used: its log file is " + platform::DescribeStanding(logFileCheck),
+                             false);
         return;
     }
     std::vector<PropertiesEntry> entries = own.entries;
@@ -293,7 +303,11 @@ void ConfigureOwn(const WrittenLogProperties& own)
     Properties properties;
     for (const auto& [key, value] : LiteralSettings(entries, own.appender, platform::AnsiToUtf8))
         properties.setProperty(FromUtf8(key), FromUtf8(value));
-    Configure(properties, own.propertiesPath, "the launcher's own settings, as written to");
+    const std::string path = platform::AnsiToUtf8(own.propertiesPath);
+    Configure(properties, own.propertiesPath,
+              "the launcher's own settings, " +
+                  (own.complete ? "as written to " + path
+                                : "not written to " + path + ": " + platform::DescribeStanding(own.standing)));
 }
 
 // The text of a file read as the library's reader reads one: as
@@ -328,9 +342,9 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
 {
     if (written.standing.IsPlainFile() && !written.complete) {
         ConfigureWithNothing(written.propertiesPath,
-                             platform::FileCheck{platform::FileStanding::OtherError,
-                                                 "a write failed (disk full or file-size limit), so the log "
-                                                 "could not be written either"});
+                             "not used: a write failed (disk full or file-size limit), so the log could not be "
+                             "written either",
+                             false);
         return;
     }
     if (written.standing.standing != platform::FileStanding::ReadOnly) {
@@ -353,7 +367,7 @@ void ApplyGeneratedConfiguration(const WrittenLogProperties& written)
 
 void ApplyNoConfiguration(const std::string& path, const std::string& why)
 {
-    ConfigureWithNothing(path, platform::FileCheck{platform::FileStanding::NameTooLong, why});
+    ConfigureWithNothing(path, why, false);
 }
 
 bool LoggingIsConfigured()

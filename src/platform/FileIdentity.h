@@ -5,8 +5,10 @@
 // may write (unless the folder's sticky bit keeps it from others' entries).
 // Those are the only objects another account can swap between this check and
 // a later open, so after a check that passed, the name stays what was judged.
-// The Windows half judges the name's own link or file, not the folders on
-// the way (their access lists are not read).
+// The Windows half judges the name's own link or file only: not the
+// folders on the way (their access lists are not read), not a plain file's
+// owner, and of a chain of links only the first one's owner (the rest are
+// followed as the system follows them); an owner it cannot read is refused.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,8 @@
 #include <algorithm>
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 #include <cctype>
 #include <fstream>
@@ -305,9 +307,10 @@ TEST_F(Launcher, NoTraceWithoutTheVariable)
     EXPECT_EQ(result.standardError, "");
 }
 
-// Starts that share a trace file add to it; a link in the file's place is
-// never written through.
-TEST_F(Launcher, TraceFileIsAppendedToAndNeverFollowed)
+// Starts that share a trace file add to it; a link the user made in the
+// file's place is followed, as any program follows it, another account's
+// never.
+TEST_F(Launcher, TraceFileIsAppendedToAndOnlyTheUsersLinkFollowed)
 {
     const fs::path file = scratch.Path() / "shared.log";
     testsupport::SetVariable("KESTOVA_TRACE", file.string());
@@ -322,9 +325,15 @@ TEST_F(Launcher, TraceFileIsAppendedToAndNeverFollowed)
     const fs::path link = scratch.Path() / "linked.log";
     fs::create_symlink(target, link);
     testsupport::SetVariable("KESTOVA_TRACE", link.string());
-    const auto result = e2e::Launch(Request({"--exit=4"}));
-    EXPECT_EQ(result.exitCode, 4u);
-    EXPECT_EQ(testsupport::ReadFile(target), "mine");
+    EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
+    const std::string traced = testsupport::ReadFile(target);
+    EXPECT_EQ(traced.rfind("mine", 0), 0u);
+    EXPECT_NE(traced.find("exit code: 4"), std::string::npos) << traced;
+    if (geteuid() == 0) {
+        ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
+        EXPECT_EQ(testsupport::ReadFile(target), traced);
+    }
 #endif
     testsupport::UnsetVariable("KESTOVA_TRACE");
 }

@@ -6,7 +6,9 @@
 // as text; the launcher's own configuration must log exactly where the
 // launcher named, through links and second names the user made; and what
 // is refused is only what another account could have put in its way.
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "logging/StartFixture.h"
@@ -191,6 +194,24 @@ void MakeFifo(const fs::path& path)
 {
     fs::create_directories(path.parent_path());
     ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+}
+
+// An access list on the folder (made if need be) giving another account
+// these permissions, its mask letting them through (the mode's group bits
+// show the mask).
+void SetAccessListEntryForAnotherAccount(const fs::path& folder, std::uint16_t permissions)
+{
+    fs::create_directories(folder);
+    const std::uint32_t none = 0xFFFFFFFF;
+    const std::uint32_t entries[][3] = {{0x01, 7, none}, {0x02, permissions, 65534}, {0x04, 5, none},
+                                        {0x10, permissions, none}, {0x20, 5, none}};
+    std::vector<unsigned char> raw = {2, 0, 0, 0};
+    for (const auto& entry : entries)
+        for (int field = 0; field < 3; ++field)
+            for (int byte = 0; byte < (field == 2 ? 4 : 2); ++byte)
+                raw.push_back(static_cast<unsigned char>(entry[field] >> (8 * byte)));
+    if (setxattr(folder.c_str(), "system.posix_acl_access", raw.data(), raw.size(), 0) != 0)
+        GTEST_SKIP() << "this filesystem takes no access list: " << std::strerror(errno);
 }
 
 // "name=${previous}" for count names, the first one a plain value, and a
@@ -556,11 +577,44 @@ const HandOverCase kHandOverCases[] = {
          EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
          EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
      }},
+    // The log's own folder is where the library creates the log's name
+    // again at every rollover, unguarded: there no other account may write,
+    // sticky bit or not, by the mode or by an access list entry. A sticky
+    // folder further up keeps others from the user's entries and is fine.
     {"StickyLogFolderEveryoneMayWrite",
      [](LibraryHandOver& t) {
          fs::create_directories(t.OwnLogFolder());
          fs::permissions(t.OwnLogFolder(), fs::perms::all | fs::perms::sticky_bit);
      },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
+     }},
+    {"UsersLinkFromTheLogFolderToAStickyFolderEveryoneMayWrite",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "shared");
+         fs::permissions(t.home.Path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(t.logFolder);
+         fs::create_directory_symlink(t.home.Path() / "shared", t.OwnLogFolder());
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.home.Path() / "shared"));
+     }},
+    {"StickyFolderEveryoneMayWriteAboveTheLogFolder",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.logFolder, fs::perms::all | fs::perms::sticky_bit);
+     },
+     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    {"LogFolderAnotherAccountMayWriteThroughItsAccessList",
+     [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 7); },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         EXPECT_TRUE(fs::is_empty(t.OwnLogFolder()));
+     }},
+    {"LogFolderAnotherAccountMayReadThroughItsAccessList",
+     [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 5); },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
     // Names that read like the library's syntax are handed over literally:
     // doubled backslashes, "${...}", '%'.
@@ -635,6 +689,27 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
 
 INSTANTIATE_TEST_SUITE_P(Rows, LibraryHandOver, ::testing::ValuesIn(kHandOverCases),
                          [](const ::testing::TestParamInfo<HandOverCase>& info) { return info.param.name; });
+
+// Under umask 000 the folders the launcher makes for its log are still the
+// user's alone, so the start logs as the library alone would there.
+class WithoutUmask : public loggingtest::NoWriteAccess {};
+
+TEST_F(WithoutUmask, LauncherMakesItsFoldersForTheUserAloneAndLogs)
+{
+    HandOver();
+    ASSERT_FALSE(HasFatalFailure());
+    const mode_t previous = umask(0);
+    const e2e::LaunchResult result = Start();
+    umask(previous);
+
+    EXPECT_EQ(result.exitCode, 4u) << result.standardError;
+    const fs::path own = logFolder / "KestovaLink";
+    for (const fs::path& folder : {documents / "Kestova", logFolder, own})
+        EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_write | fs::perms::others_write),
+                  fs::perms::none)
+            << folder;
+    ExpectOneInfoLine(own / LibraryHandOver::TodaysLogName());
+}
 
 // A log shipper reading a FIFO that an override names gets the lines: the
 // launcher leaves an override's appenders to the library.

@@ -1,9 +1,12 @@
-// Another account racing the start: it may create entries in the log's
-// folders (everyone may write them; their sticky bit keeps it from the
-// user's own entries), and it keeps putting a link to the user's private
-// file, or a FIFO, wherever the start names a file. Over a few hundred
-// starts none may write through its link or wait on its FIFO, whether the
-// properties file is written whole or cut short by the file-size limit.
+// Another account racing the start: it may create entries in the log
+// folders everyone may write (their sticky bit keeps it from the user's
+// own entries), and it keeps putting a link to the user's private file, or
+// a FIFO, wherever the start names a file. Over a few hundred starts none
+// may write through its link or wait on its FIFO, whether the properties
+// file is written whole or cut short by the file-size limit. A sticky
+// folder further up is fine and the start logs; the log's own folder open
+// to everyone is refused (the library creates the log's name again there
+// at every rollover, unguarded) and the start goes on without the log.
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -25,6 +28,7 @@ struct RaceCase {
     const char* name;
     int starts;
     std::optional<unsigned long> fileSizeLimit;
+    bool ownFolderOpen; // the log's own folder writable by everyone (sticky) too
 };
 
 void PrintTo(const RaceCase& raceCase, std::ostream* out)
@@ -77,8 +81,9 @@ TEST_P(Racer, NeverGetsAStartToWriteThroughItsLinkOrWaitOnItsFifo)
     for (fs::path folder = systemLog; folder != home.Path().parent_path(); folder = folder.parent_path())
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
                                     fs::perms::group_read | fs::perms::others_read);
-    for (const fs::path& folder : {systemLog, own})
-        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+    fs::permissions(systemLog, fs::perms::all | fs::perms::sticky_bit);
+    if (GetParam().ownFolderOpen)
+        fs::permissions(own, fs::perms::all | fs::perms::sticky_bit);
 
     std::vector<std::string> names = {(systemLog / "KestovaLink.ini").string()};
     for (const std::string& date : testsupport::DatesAroundToday())
@@ -110,16 +115,20 @@ TEST_P(Racer, NeverGetsAStartToWriteThroughItsLinkOrWaitOnItsFifo)
     EXPECT_EQ(timedOut, 0);
     EXPECT_EQ(wrongExit, 0);
     EXPECT_EQ(testsupport::ReadFile(victim), "private notes\n");
-    // Not every start lost the race: the ordinary case still logs.
-    if (!fileSizeLimit) {
+    // Not every start lost the race: the ordinary case still logs; an own
+    // folder open to everyone never does.
+    if (GetParam().ownFolderOpen) {
+        EXPECT_EQ(logged, 0);
+    } else if (!fileSizeLimit) {
         EXPECT_GT(logged, 0);
     }
     std::cout << "starts: " << GetParam().starts << ", of which logged in the user's own file: " << logged << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Races, Racer,
-                         ::testing::Values(RaceCase{"WholeWrites", 300, std::nullopt},
-                                           RaceCase{"WritesCutShortByTheFileSizeLimit", 150, 80}),
+                         ::testing::Values(RaceCase{"WholeWrites", 300, std::nullopt, false},
+                                           RaceCase{"WritesCutShortByTheFileSizeLimit", 150, 80, false},
+                                           RaceCase{"OwnFolderOpenToEveryoneIsRefused", 100, std::nullopt, true}),
                          [](const ::testing::TestParamInfo<RaceCase>& info) { return info.param.name; });
 
 } // namespace

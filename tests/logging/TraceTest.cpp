@@ -177,8 +177,8 @@ TEST_F(Traced, FifoInThePropertiesFilesPlaceIsRefused)
     EXPECT_EQ(result.exitCode, 4u);
     ExpectLines(TraceLines(trace), {"properties file not written: " + Utf8(properties) + ": not a plain file (" +
                                         Utf8(properties) + ": a FIFO)",
-                                    "logging configured from the launcher's own settings, as written to " +
-                                        Utf8(properties)});
+                                    "logging configured from the launcher's own settings, not written to " +
+                                        Utf8(properties) + ": not a plain file (" + Utf8(properties) + ": a FIFO)"});
     EXPECT_TRUE(fs::is_fifo(properties));
 }
 
@@ -194,6 +194,69 @@ TEST_F(Traced, OverrideOverTheReadLimitIsTracedAsSuch)
                                         ": 307202 bytes, over 262144); the library gets no settings",
                                     "logging not configured"});
 }
+
+// An override that holds no settings (empty, or comments only) gives the
+// library nothing: not said to have configured it.
+TEST_F(Traced, OverrideWithNoSettingsIsSaidToHoldNone)
+{
+    fs::create_directories(logFolder);
+    for (const char* text : {"", "# shared settings, all commented out\n! log4j.rootLogger=Info, x\n\n"}) {
+        std::ofstream(logFolder / "KDefault.ini") << text;
+        fs::remove(trace);
+        EXPECT_EQ(Start().exitCode, 4u);
+        const std::string path = Utf8(logFolder / "KDefault.ini");
+        const std::vector<std::string> lines = TraceLines(trace);
+        ExpectLines(lines, {"logging: " + path + ": holds no settings; the library gets no settings"});
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "logging configured from the override " + path), lines.end());
+    }
+}
+
+// Without the trace a refusal says nothing: the library's own words on
+// the standard error come only where the library alone could not read the
+// file either, held against the library alone on the same file.
+struct StderrCase {
+    const char* what;
+    void (*arrange)(const fs::path& override);
+    bool libraryWords;
+};
+
+void PrintTo(const StderrCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const StderrCase kStderrCases[] = {
+    {"over the read limit",
+     [](const fs::path& o) { std::ofstream(o) << "#" << std::string(300 * 1024, '-') << "\n"; }, false},
+    {"a folder", [](const fs::path& o) { fs::create_directory(o); }, false},
+    {"a link to nothing", [](const fs::path& o) { fs::create_symlink(o.parent_path() / "gone.ini", o); }, true},
+};
+
+class StandardError : public Bootstrap, public ::testing::WithParamInterface<StderrCase> {};
+
+TEST_P(StandardError, CarriesTheLibrarysWordsOnlyWhereTheLibraryAloneSaysThem)
+{
+    fs::create_directories(logFolder);
+    const fs::path override = logFolder / "KDefault.ini";
+    GetParam().arrange(override);
+    const e2e::LaunchResult result = Start();
+    EXPECT_EQ(result.exitCode, 4u);
+    e2e::LaunchRequest alone;
+    alone.program = testsupport::ProgramFolder() / "library_alone";
+    alone.arguments = {override.string()};
+    alone.workingFolder = home.Path();
+    alone.deadline = std::chrono::seconds(60);
+    const std::string reference = e2e::Launch(alone).standardError;
+    const std::string words = "Could not read configuration file";
+    EXPECT_EQ(result.standardError.find(words) != std::string::npos, GetParam().libraryWords)
+        << result.standardError;
+    if (GetParam().libraryWords) {
+        EXPECT_NE(reference.find(words), std::string::npos) << reference;
+    }
+    EXPECT_EQ(result.standardError.find("not used"), std::string::npos) << result.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StandardError, ::testing::ValuesIn(kStderrCases));
 
 class TracedWithoutWriteAccess : public NoWriteAccess {
 protected:
@@ -218,6 +281,125 @@ TEST_F(TracedWithoutWriteAccess, ReadOnlyLogFolder)
                      ": Permission denied)",
                  "exit code: 4"});
 }
+
+// A log file another account put there: said once, in the launcher's
+// words; the properties file's second name is said not written.
+TEST_F(TracedWithoutWriteAccess, RefusedLogFileAndUnwrittenPropertiesAreSaidPlainly)
+{
+    const fs::path trace = home.Path() / "trace.log";
+    testsupport::SetVariable("KESTOVA_TRACE", trace.string());
+    const fs::path own = logFolder / "KestovaLink";
+    fs::create_directories(own);
+    std::ofstream(logFolder / "KestovaLink.ini") << "earlier\r\n";
+    fs::create_hard_link(logFolder / "KestovaLink.ini", home.Path() / "KestovaLink.ini.bak");
+    for (const std::string& date : testsupport::DatesAroundToday()) {
+        const fs::path link = own / ("KestovaLink.1.0.0Log_" + date + ".txt");
+        fs::create_symlink(home.Path() / "elsewhere.txt", link);
+        GiveToAnotherAccount(link);
+    }
+    HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const e2e::LaunchResult result = Start();
+    EXPECT_EQ(result.exitCode, 4u);
+    EXPECT_EQ(result.standardError.find("log4cxx"), std::string::npos) << result.standardError;
+    const std::string properties = Utf8(logFolder / "KestovaLink.ini");
+    const std::vector<std::string> lines = TraceLines(trace);
+    const auto refusal = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("logging: " + properties + ": not used: its log file is refused: ", 0) == 0;
+    });
+    ASSERT_NE(refusal, lines.end()) << testsupport::ReadFile(trace);
+    EXPECT_EQ(refusal->find("refused", refusal->find("refused") + 1), std::string::npos) << *refusal;
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find("as written to"), std::string::npos) << line;
+}
+
+// The trace's file is judged as every file the launcher opens: the user's
+// link is followed, what another account could have put there is refused,
+// and a FIFO neither holds the start nor takes the lines.
+struct DestinationCase {
+    const char* what;
+    // Makes what stands at home/trace.log; gives the file the lines would
+    // land in.
+    fs::path (*arrange)(NoWriteAccess& t, const fs::path& home);
+    bool traced;
+};
+
+void PrintTo(const DestinationCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class TestsDestination : public NoWriteAccess {
+public:
+    using NoWriteAccess::GiveToAnotherAccount;
+};
+
+const DestinationCase kDestinations[] = {
+    {"the user's plain file", [](NoWriteAccess&, const fs::path& h) { return h / "trace.log"; }, true},
+    {"the user's link to a file on another disk",
+     [](NoWriteAccess&, const fs::path& h) {
+         fs::create_directories(h / "disk2");
+         fs::create_symlink(h / "disk2" / "t.log", h / "trace.log");
+         return h / "disk2" / "t.log";
+     },
+     true},
+    {"another account's file everyone may write",
+     [](NoWriteAccess& t, const fs::path& h) {
+         std::ofstream(h / "trace.log") << "theirs\n";
+         fs::permissions(h / "trace.log", fs::perms::all);
+         static_cast<TestsDestination&>(t).GiveToAnotherAccount(h / "trace.log");
+         return h / "trace.log";
+     },
+     false},
+    {"the user's link into a folder of another account everyone may write",
+     [](NoWriteAccess& t, const fs::path& h) {
+         fs::create_directories(h / "open");
+         fs::permissions(h / "open", fs::perms::all);
+         static_cast<TestsDestination&>(t).GiveToAnotherAccount(h / "open");
+         fs::create_symlink(h / "open" / "t.log", h / "trace.log");
+         return h / "open" / "t.log";
+     },
+     false},
+    {"a FIFO",
+     [](NoWriteAccess&, const fs::path& h) {
+         mkfifo((h / "trace.log").c_str(), 0666);
+         return h / "trace.log";
+     },
+     false},
+};
+
+class TraceDestination : public TestsDestination, public ::testing::WithParamInterface<DestinationCase> {
+protected:
+    void TearDown() override
+    {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
+        NoWriteAccess::TearDown();
+    }
+};
+
+TEST_P(TraceDestination, IsJudgedByWhoCouldHavePutItThere)
+{
+    const fs::path lands = GetParam().arrange(*this, home.Path());
+    HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::string before = fs::is_regular_file(lands) ? testsupport::ReadFile(lands) : "";
+    testsupport::SetVariable("KESTOVA_TRACE", (home.Path() / "trace.log").string());
+    deadline = std::chrono::seconds(20); // only turns a hang into a failure
+    const e2e::LaunchResult result = Start();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4u);
+    if (GetParam().traced) {
+        EXPECT_NE(testsupport::ReadFile(lands).find("KestovaLink: exit code: 4\n"), std::string::npos);
+    } else if (fs::is_regular_file(lands)) {
+        EXPECT_EQ(testsupport::ReadFile(lands), before);
+    } else {
+        EXPECT_FALSE(fs::exists(fs::symlink_status(lands)) && !fs::is_fifo(lands)) << lands;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TraceDestination, ::testing::ValuesIn(kDestinations));
 
 // A failed creation after the library was configured is logged once, as
 // an Error line in the generated log file, before the box.

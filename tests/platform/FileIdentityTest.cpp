@@ -1,7 +1,10 @@
 // The one file-identity check: Windows' reparse tags as a table (a pure
 // function, run on every target), and on POSIX what stands at a name,
 // judged by who could have put it there.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -9,7 +12,10 @@
 #include "support/TestEnvironment.h"
 
 #if !defined(_WIN32)
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #endif
 
@@ -209,6 +215,155 @@ TEST(ClaimFile, CreatesOnlyWhereNothingElseCouldStand)
     EXPECT_EQ(platform::ClaimFile((folder.Path() / "theirs.txt").string()).standing, FileStanding::AnotherAccount);
     EXPECT_FALSE(fs::exists(folder.Path() / "theirs-target.txt"));
 }
+
+// The folder the log is created and renamed in at every rollover is the
+// user's alone, sticky or not; a sticky folder further up stays fine.
+TEST(ClaimFile, RefusesAnOwnFolderOthersMayWriteEvenWhenSticky)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path open = folder.Path() / "open";
+    fs::create_directories(open / "own");
+    fs::permissions(open, fs::perms::all | fs::perms::sticky_bit);
+    EXPECT_EQ(platform::ClaimFile((open / "own" / "log.txt").string()).standing, FileStanding::PlainFile);
+
+    const platform::FileCheck check = platform::ClaimFile((open / "log.txt").string());
+    EXPECT_EQ(check.standing, FileStanding::AnotherAccount) << check.reason;
+    EXPECT_FALSE(fs::exists(open / "log.txt"));
+    Write(open / "kept.txt");
+    EXPECT_EQ(platform::ClaimFile((open / "kept.txt").string()).standing, FileStanding::AnotherAccount);
+    // The user's own link into such a folder is refused alike.
+    fs::create_symlink(open / "linked.txt", folder.Path() / "link.txt");
+    EXPECT_EQ(platform::ClaimFile((folder.Path() / "link.txt").string()).standing, FileStanding::AnotherAccount);
+}
+
+// POSIX access lists as the kernel stores them (version 2, then tag,
+// permissions, id per entry), set on a folder on the way to the file.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10,
+                        kOther = 0x20;
+constexpr std::uint32_t kNoId = 0xFFFFFFFF;
+
+struct AclCase {
+    const char* what;
+    std::vector<AclEntry> named; // besides the owner's, the group's, the mask and others'
+    std::uint16_t mask;
+    bool sticky;
+    FileStanding standing;
+};
+
+const AclCase kAcls[] = {
+    {"another account's entry may write", {{kUser, 7, kAnotherAccount}}, 7, false, FileStanding::AnotherAccount},
+    {"another account's entry may read", {{kUser, 5, kAnotherAccount}}, 5, false, FileStanding::PlainFile},
+    {"another account's write masked off", {{kUser, 7, kAnotherAccount}}, 5, false, FileStanding::PlainFile},
+    {"a shared group's entry may write", {{kGroup, 7, 100}}, 7, false, FileStanding::AnotherAccount},
+    {"another account's entry may write a sticky folder on the way",
+     {{kUser, 7, kAnotherAccount}},
+     7,
+     true,
+     FileStanding::PlainFile},
+};
+
+void PrintTo(const AclCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class AccessList : public ::testing::TestWithParam<AclCase> {};
+
+TEST_P(AccessList, CountsAsTheModeBitsDo)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directory(shared);
+    Write(shared / "a");
+    fs::create_symlink(shared / "a", folder.Path() / "x");
+    std::vector<AclEntry> entries = {{kUserObj, 7, kNoId}};
+    for (const AclEntry& entry : GetParam().named)
+        if (entry.tag == kUser)
+            entries.push_back(entry);
+    entries.push_back({kGroupObj, 5, kNoId});
+    for (const AclEntry& entry : GetParam().named)
+        if (entry.tag == kGroup)
+            entries.push_back(entry);
+    entries.push_back({kMask, GetParam().mask, kNoId});
+    entries.push_back({kOther, 5, kNoId});
+    std::vector<unsigned char> raw = {2, 0, 0, 0};
+    for (const AclEntry& entry : entries)
+        for (const auto& [value, bytes] : {std::pair<std::uint32_t, int>{entry.tag, 2}, {entry.permissions, 2}, {entry.id, 4}})
+            for (int byte = 0; byte < bytes; ++byte)
+                raw.push_back(static_cast<unsigned char>(value >> (8 * byte)));
+    if (setxattr(shared.c_str(), "system.posix_acl_access", raw.data(), raw.size(), 0) != 0)
+        GTEST_SKIP() << "this filesystem takes no access list: " << std::strerror(errno);
+    if (GetParam().sticky)
+        fs::permissions(shared, fs::perms::sticky_bit, fs::perm_options::add);
+    const platform::FileCheck check = platform::CheckFile((folder.Path() / "x").string());
+    EXPECT_EQ(check.standing, GetParam().standing) << platform::DescribeStanding(check);
+    // The folder the file itself is created in is judged sticky or not.
+    if (GetParam().sticky) {
+        EXPECT_EQ(platform::ClaimFile((shared / "log.txt").string()).standing, FileStanding::AnotherAccount);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AccessList, ::testing::ValuesIn(kAcls));
+
+// A group-writable folder is the user's alone only for the user's
+// personal group; a shared group (`users`, another account's) lets its
+// members write. Judged by an account with a personal group (base-passwd's
+// daemon, 1:1) in a child process.
+struct GroupCase {
+    const char* what;
+    gid_t primary;     // the group the account runs with
+    gid_t folderGroup; // the group-writable folder's
+    FileStanding standing;
+};
+
+const GroupCase kGroups[] = {
+    {"the user's personal group", 1, 1, FileStanding::PlainFile},
+    {"the shared group users, running with it", 100, 100, FileStanding::AnotherAccount},
+    {"another account's personal group, running with it", 2, 2, FileStanding::AnotherAccount},
+};
+
+void PrintTo(const GroupCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class GroupWritable : public ::testing::TestWithParam<GroupCase> {};
+
+TEST_P(GroupWritable, IsTheUsersOnlyForThePersonalGroup)
+{
+    constexpr uid_t kDaemon = 1;
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running as another account needs root";
+    const testsupport::TemporaryFolder folder;
+    const fs::path group = folder.Path() / "group";
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(group);
+    ASSERT_EQ(chown(group.c_str(), kDaemon, GetParam().folderGroup), 0);
+    ASSERT_EQ(chmod(group.c_str(), 0775), 0);
+    Write(group / "x");
+    ASSERT_EQ(chown((group / "x").c_str(), kDaemon, GetParam().primary), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(GetParam().primary, GetParam().primary, GetParam().primary) != 0 ||
+            setresuid(kDaemon, kDaemon, kDaemon) != 0)
+            _exit(100);
+        _exit(static_cast<int>(platform::CheckFile((group / "x").string()).standing));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 100) << "could not become the account";
+    EXPECT_EQ(static_cast<FileStanding>(WEXITSTATUS(status)), GetParam().standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GroupWritable, ::testing::ValuesIn(kGroups));
 
 #endif
 

@@ -3,11 +3,15 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <utility>
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,8 +32,10 @@ bool IsTrustedOwner(uid_t owner)
     return owner == ::geteuid() || owner == 0;
 }
 
-// A group-writable folder is the user's alone when the group is the user's
-// own (Debian's one group per user) and lists nobody else.
+// A group-writable folder is the user's alone only when the group is the
+// user's personal one (Debian's one group per user): named as the user, the
+// user's primary group, listing nobody else, and nobody else's primary group.
+// A shared group (`users`, a project's) lets its members write.
 bool IsUsersOwnGroup(gid_t group)
 {
     if (group != ::getegid())
@@ -42,11 +48,26 @@ bool IsUsersOwnGroup(gid_t group)
     struct passwd user {};
     struct passwd* me = nullptr;
     std::vector<char> userBuffer(16384);
-    const bool named = ::getpwuid_r(::geteuid(), &user, userBuffer.data(), userBuffer.size(), &me) == 0 && me;
+    if (::getpwuid_r(::geteuid(), &user, userBuffer.data(), userBuffer.size(), &me) != 0 || me == nullptr)
+        return false;
+    if (std::strcmp(found->gr_name, me->pw_name) != 0 || me->pw_gid != group)
+        return false;
     for (char** member = found->gr_mem; *member != nullptr; ++member)
-        if (!named || std::strcmp(*member, me->pw_name) != 0)
+        if (std::strcmp(*member, me->pw_name) != 0)
             return false;
-    return true;
+    // The accounts are read once per start, and only when a group-writable
+    // folder is met.
+    static std::optional<std::pair<gid_t, bool>> nobodyElsesPrimary;
+    if (!nobodyElsesPrimary || nobodyElsesPrimary->first != group) {
+        bool alone = true;
+        ::setpwent();
+        while (const struct passwd* other = ::getpwent())
+            if (other->pw_gid == group && other->pw_uid != ::geteuid())
+                alone = false;
+        ::endpwent();
+        nobodyElsesPrimary = std::pair(group, alone);
+    }
+    return nobodyElsesPrimary->second;
 }
 
 std::string SystemText(int error)
@@ -126,13 +147,89 @@ Descriptor OpenFolder(int at, const char* name)
 
 } // namespace
 
-bool IsOfAnotherAccount(const struct stat& info)
+namespace {
+
+// A POSIX access list as the kernel keeps it in the folder's extended
+// attribute: a version, then entries of tag, permissions and id.
+struct AccessEntry {
+    std::uint16_t tag;
+    std::uint16_t permissions;
+    std::uint32_t id;
+};
+constexpr std::uint16_t kAclUser = 0x02, kAclGroupObject = 0x04, kAclGroup = 0x08, kAclMask = 0x10;
+constexpr std::uint16_t kAclWrite = 0x02;
+constexpr std::uint32_t kAclVersion = 2;
+
+// The folder's access list, empty when it has none; nothing when it could
+// not be read (judged as one that lets others write).
+std::optional<std::vector<AccessEntry>> AccessListOf(int fd)
+{
+    // The walk holds folders by O_PATH descriptors, which the attribute
+    // calls do not take; their name under /proc does.
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    std::vector<unsigned char> raw(4 + 8 * 64);
+    ssize_t size = ::getxattr(name.c_str(), "system.posix_acl_access", raw.data(), raw.size());
+    if (size < 0 && errno == ERANGE) {
+        size = ::getxattr(name.c_str(), "system.posix_acl_access", nullptr, 0);
+        if (size > 0) {
+            raw.resize(static_cast<std::size_t>(size));
+            size = ::getxattr(name.c_str(), "system.posix_acl_access", raw.data(), raw.size());
+        }
+    }
+    if (size < 0)
+        return errno == ENODATA || errno == ENOTSUP ? std::optional(std::vector<AccessEntry>{}) : std::nullopt;
+    const auto at = [&raw](std::size_t offset, std::size_t bytes) {
+        std::uint32_t value = 0;
+        for (std::size_t byte = 0; byte < bytes; ++byte) // little-endian, as the kernel stores it
+            value |= static_cast<std::uint32_t>(raw[offset + byte]) << (8 * byte);
+        return value;
+    };
+    const std::size_t length = static_cast<std::size_t>(size);
+    if (length < 4 || (length - 4) % 8 != 0 || at(0, 4) != kAclVersion)
+        return std::nullopt;
+    std::vector<AccessEntry> entries;
+    for (std::size_t offset = 4; offset < length; offset += 8)
+        entries.push_back(AccessEntry{static_cast<std::uint16_t>(at(offset, 2)),
+                                      static_cast<std::uint16_t>(at(offset + 2, 2)), at(offset + 4, 4)});
+    return entries;
+}
+
+} // namespace
+
+// Others' bits, the group's when the group is not the user's own, and an
+// access list's named users and groups, through its mask (with a list the
+// mode's group bits are the mask, and the owning group's own entry counts).
+bool OthersMayWriteFolder(int fd, const struct stat& info)
+{
+    if ((info.st_mode & S_IWOTH) != 0)
+        return true;
+    const std::optional<std::vector<AccessEntry>> list = AccessListOf(fd);
+    if (!list)
+        return true;
+    bool groupWrites = (info.st_mode & S_IWGRP) != 0;
+    std::uint16_t mask = 07;
+    for (const AccessEntry& entry : *list)
+        if (entry.tag == kAclMask)
+            mask = entry.permissions;
+    for (const AccessEntry& entry : *list) {
+        const bool writes = (entry.permissions & mask & kAclWrite) != 0;
+        if (entry.tag == kAclGroupObject)
+            groupWrites = writes;
+        else if (entry.tag == kAclUser && writes && !IsTrustedOwner(entry.id))
+            return true;
+        else if (entry.tag == kAclGroup && writes && !IsUsersOwnGroup(entry.id))
+            return true;
+    }
+    return groupWrites && !IsUsersOwnGroup(info.st_gid);
+}
+
+bool IsOfAnotherAccount(const struct stat& info, int fd)
 {
     if (!IsTrustedOwner(info.st_uid))
         return true;
     if (!S_ISDIR(info.st_mode) || (info.st_mode & S_ISVTX) != 0)
         return false;
-    return (info.st_mode & S_IWOTH) != 0 || ((info.st_mode & S_IWGRP) != 0 && !IsUsersOwnGroup(info.st_gid));
+    return OthersMayWriteFolder(fd, info);
 }
 
 // Name by name from the root (or the working folder), each folder opened
@@ -153,7 +250,7 @@ WalkedPath WalkPath(const std::string& osPath)
             walk.folder.Reset();
             return walk;
         }
-        if (IsOfAnotherAccount(folderInfo)) {
+        if (IsOfAnotherAccount(folderInfo, walk.folder.Get())) {
             walk.check = Checked(FileStanding::AnotherAccount,
                                  reached + ": a folder that another account may change (owner uid " +
                                      std::to_string(folderInfo.st_uid) + ", mode " + OctalMode(folderInfo.st_mode) +
@@ -261,10 +358,31 @@ FileCheck CheckFile(const std::string& path)
     return posix::WalkPath(posix::AnsiToOs(path)).check;
 }
 
+namespace {
+
+// The library renames the file and creates its name again at every
+// rollover, where nothing guards the name: in a folder another account may
+// write, sticky or not, that account may put a link or a FIFO there in the
+// gap. Such a folder is refused as the file's own.
+bool InFolderOthersMayWrite(posix::WalkedPath& walk)
+{
+    struct stat info {};
+    if (!walk.folder.IsOpen() || ::fstat(walk.folder.Get(), &info) != 0 ||
+        !posix::OthersMayWriteFolder(walk.folder.Get(), info))
+        return false;
+    const std::string folder = walk.where.substr(0, walk.where.rfind('/'));
+    walk.check = FileCheck{FileStanding::AnotherAccount,
+                           (folder.empty() ? "/" : folder) +
+                               ": a folder that another account may change (mode " + posix::OctalMode(info.st_mode) +
+                               "), where the log would be created again at every rollover"};
+    return true;
+}
+
+} // namespace
+
 // Created where the walk ended, never through a link made meanwhile; one
 // made there between the walk and the creation (by the user: nobody else
-// may write that folder, or its sticky bit keeps others out of the user's
-// entries) is judged afresh.
+// may write that folder) is judged afresh.
 FileCheck ClaimFile(const std::string& path)
 {
     const std::string osPath = posix::AnsiToOs(path);
@@ -272,6 +390,8 @@ FileCheck ClaimFile(const std::string& path)
         posix::WalkedPath walk = posix::WalkPath(osPath);
         const bool creatable = walk.check.standing == FileStanding::Absent ||
                                walk.check.standing == FileStanding::DanglingLink;
+        if ((creatable || walk.check.IsPlainFile()) && InFolderOthersMayWrite(walk))
+            return walk.check;
         if (!creatable || !walk.folder.IsOpen())
             return walk.check;
         const posix::Descriptor created(::openat(walk.folder.Get(), walk.leaf.c_str(),
@@ -283,7 +403,9 @@ FileCheck ClaimFile(const std::string& path)
         if (errno != EEXIST)
             return posix::FromError(errno, walk.where);
     }
-    return posix::WalkPath(osPath).check;
+    posix::WalkedPath walk = posix::WalkPath(osPath);
+    InFolderOthersMayWrite(walk);
+    return walk.check;
 }
 
 std::optional<std::string> PinnedFolderName(const std::string& folder)
@@ -295,7 +417,7 @@ std::optional<std::string> PinnedFolderName(const std::string& folder)
         return std::nullopt;
     posix::Descriptor held(::openat(walk.folder.Get(), walk.leaf.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!held.IsOpen() || ::fstat(held.Get(), &info) != 0 || posix::IsOfAnotherAccount(info))
+    if (!held.IsOpen() || ::fstat(held.Get(), &info) != 0 || posix::IsOfAnotherAccount(info, held.Get()))
         return std::nullopt;
     const std::string name = "/proc/self/fd/" + std::to_string(held.Get());
     pinned.push_back(std::move(held));

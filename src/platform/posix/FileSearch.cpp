@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/ListingOrder.h"
+#include "platform/posix/OsFile.h"
 #include "platform/posix/OsPath.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/Wildcard.h"
@@ -369,7 +370,10 @@ bool CreateDirectoryA(const char* path)
         SetLastError(kERROR_INVALID_PARAMETER);
         return false;
     }
-    if (mkdir(posix::OsPathFromAnsi(path).c_str(), 0777) != 0) {
+    // Never open to the group or others, whatever the umask: the folders
+    // this program makes hold only this user's files, and one others may
+    // write would be refused for the log at the next look.
+    if (mkdir(posix::OsPathFromAnsi(path).c_str(), posix::kOwnFolderMode) != 0) {
         SetLastError(posix::ErrorFromErrno(errno));
         return false;
     }

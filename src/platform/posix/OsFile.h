@@ -31,11 +31,23 @@ struct WalkedPath {
 };
 WalkedPath WalkPath(const std::string& osPath);
 
+// The mode of the folders this program makes (the umask takes more away):
+// writable by the user alone, as the identity check wants the log's.
+constexpr mode_t kOwnFolderMode = 0755;
+
 // The standing an error of the system gives, with its text after the name.
 FileCheck FromError(int error, const std::string& name);
 
 // Whether another account could have made or may change an object of this
-// owner and mode: a link or file it owns, a folder it may write.
-bool IsOfAnotherAccount(const struct stat& info);
+// owner and mode: a link or file it owns, a folder it may write (unless its
+// sticky bit keeps others from the user's entries). fd is the object held
+// open, for a folder's access list.
+bool IsOfAnotherAccount(const struct stat& info, int fd);
+
+// Whether another account may create, remove or rename entries in the
+// folder held by fd, by its mode or its access list, sticky bit or not. The
+// list is read through /proc; where it cannot be read, the folder counts
+// as one others may write.
+bool OthersMayWriteFolder(int fd, const struct stat& info);
 
 } // namespace platform::posix

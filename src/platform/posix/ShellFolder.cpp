@@ -53,7 +53,7 @@ bool CreateWithParents(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
-        if (!IsFolder(prefix) && mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST)
+        if (!IsFolder(prefix) && mkdir(prefix.c_str(), posix::kOwnFolderMode) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             return IsFolder(path);

@@ -47,7 +47,7 @@ std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, FileCheck& 
     }
     if (!S_ISREG(info.st_mode))
         standing = FileCheck{FileStanding::NotAPlainFile, walk.where};
-    else if (posix::IsOfAnotherAccount(info))
+    else if (posix::IsOfAnotherAccount(info, fd.Get()))
         standing = FileCheck{FileStanding::AnotherAccount, walk.where + ": a file of another account"};
     else if (info.st_nlink != 1)
         standing = FileCheck{FileStanding::SecondName, walk.where};

@@ -8,6 +8,7 @@
 
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/ExecutablePath.h"
+#include "platform/posix/OsFile.h"
 
 namespace platform {
 namespace {
@@ -24,14 +25,23 @@ public:
             descriptor_ = STDERR_FILENO;
             return;
         }
-        // Appended to, never written through a link or into a file of more
-        // than one name (someone else's, by a name in a folder we may
-        // write), and only when it is a plain file: a FIFO would hold the
-        // start, a device take the lines.
-        posix::Descriptor file(
-            ::open(value, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        // Judged as every file this program opens (platform/FileIdentity.h):
+        // a link the user made is followed, what another account could have
+        // put there is refused; then appended to in the folder judged,
+        // without following a link made meanwhile or waiting on a FIFO, and
+        // only a plain file of the user's of one name (by a second name it
+        // would write into someone else's file).
+        const posix::WalkedPath walk = posix::WalkPath(value);
+        const bool usable = walk.check.IsPlainFile() || walk.check.standing == FileStanding::Absent ||
+                            walk.check.standing == FileStanding::DanglingLink;
+        if (!usable || !walk.folder.IsOpen())
+            return;
+        posix::Descriptor file(::openat(walk.folder.Get(), walk.leaf.c_str(),
+                                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                                        0666));
         struct stat status {};
-        if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1)
+        if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_nlink != 1 || posix::IsOfAnotherAccount(status, file.Get()))
             return;
         descriptor_ = file.Get();
         owned_ = std::move(file);

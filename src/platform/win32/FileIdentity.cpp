@@ -42,8 +42,8 @@ std::string SystemText(DWORD error)
     return message;
 }
 
-// Whether the user or an administrator owns the link at the name. A
-// volume without owners (FAT) has none to judge.
+// Whether the user or an administrator owns the link at the name; an
+// owner that cannot be read is not trusted.
 bool IsTrustedOwnerOfLink(const std::string& path)
 {
     const FileHandle object(CreateFileA(path.c_str(), READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -55,9 +55,11 @@ bool IsTrustedOwnerOfLink(const std::string& path)
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     if (GetSecurityInfo(object.Get(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                         &descriptor) != ERROR_SUCCESS)
-        return true;
+        return false;
     const LocalMemory owned(descriptor);
-    if (owner == nullptr || IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+    if (owner == nullptr)
+        return false;
+    if (IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
         IsWellKnownSid(owner, WinLocalSystemSid))
         return true;
     HANDLE token = nullptr;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "platform/FileIdentity.h"
 #include "platform/Utf.h"
 #include "platform/win32/FileHandle.h"
 
@@ -24,8 +25,9 @@ public:
             return;
         }
         // Appended to by every start that shares it, never through a link
-        // (the link itself is opened, and refused) or into a file of more
-        // than one name, and only a plain file.
+        // (the name surrogate itself is opened, and refused) or into a file
+        // of more than one name, and only a plain file; a reparse point that
+        // is no name surrogate (a cloud-storage placeholder) is the file.
         win32::FileHandle file(::CreateFileW(value, FILE_APPEND_DATA,
                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
@@ -33,9 +35,14 @@ public:
         BY_HANDLE_FILE_INFORMATION information{};
         if (!file.IsOpen() || ::GetFileType(file.Get()) != FILE_TYPE_DISK ||
             !::GetFileInformationByHandle(file.Get(), &information) ||
-            (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
-            information.nNumberOfLinks != 1)
+            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || information.nNumberOfLinks != 1)
             return;
+        if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            FILE_ATTRIBUTE_TAG_INFO tag{};
+            if (!::GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
+                ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate)
+                return;
+        }
         handle_ = file.Get();
         owned_ = std::move(file);
     }
