@@ -1,16 +1,18 @@
 #!/bin/bash
-# Failing demonstrations (review of the hand-over to the logging library):
-# three ways another account still gets a start of the launcher to append
-# its log line to a file of the user's that the account has no access to.
-#   1. rollover: the log's own folder is sticky and everyone may write it
-#      (the setup RaceTest.cpp calls legitimate); the start's first open is
-#      guarded, but at 5 MB the library renames the log and opens the name
-#      again, following whatever link another account put there meanwhile.
-#   2. a folder another account may write through an ACL entry: the mode's
-#      group bits are the ACL mask, the group is the user's own and lists
-#      nobody, so the folder passes as the user's alone.
+# Three races another account runs against starts of the launcher, to get
+# its log line appended to a file of the user's that the account cannot
+# open itself; each once got through, and each must hold:
+#   1. rollover: the log's own folder is sticky and everyone may write it;
+#      at 5 MB the library renames the log and opens the name again,
+#      following whatever link another account put there meanwhile (the
+#      launcher refuses such a folder for its log).
+#   2. a folder another account may write through an ACL entry (the mode's
+#      group bits are then the ACL's mask).
 #   3. a group-writable folder whose group is another account's primary
 #      group (not listed in the group's member list).
+# Not part of the suite: it adds an account and a group to the machine for
+# the run (and removes them), which no test should do; the suite holds the
+# same rules in RaceTest.cpp and FileIdentityTest.cpp.
 # Each prints HELD or WRITTEN THROUGH. Run as root (fs.protected_symlinks=0,
 # as on the build machines). Usage: demo_write_through_races.sh [BUILD_BIN]
 set -u
