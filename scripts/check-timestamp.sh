@@ -59,7 +59,7 @@ for _ in $(seq 100); do [ -s "$tsa/port" ] && break; sleep 0.1; done
 copy=$work/build
 mkdir -p "$copy/bin" "$copy/package-stage"
 cp "$build/CMakeCache.txt" "$build"/KestovaLink-*-win32*.zip "$build/SHA256SUMS" "$copy/"
-cp "$build/bin/KestovaLink.exe" "$copy/bin/"
+cp "$build/bin/KestovaLink.exe" "$build/bin/AppRun.dll" "$copy/bin/"
 cp -r "$build/package-stage/product" "$copy/package-stage/"
 exe=$(echo "$copy"/package-stage/product/KestovaLink-*-win32/bin/KestovaLink.exe)
 cp "$exe" "$work/before.exe"
