@@ -87,8 +87,8 @@ add_custom_target(kl_package_texts ALL DEPENDS ${text_files})
 # Authenticode: with a certificate and its key (PEM files) named in the cache,
 # the installed executable is the build's, signed. The signing time is the
 # build's time stamp, so the same key gives the same bytes; no RFC 3161
-# timestamp is asked for, which would differ at every signing (README:
-# Releasing).
+# timestamp is asked for, which would differ at every signing
+# (docs/releasing.md).
 set(KESTOVA_SIGN_CERT "" CACHE FILEPATH "Code-signing certificate (PEM, with its chain) for the package")
 set(KESTOVA_SIGN_KEY "" CACHE FILEPATH "Private key (PEM) of KESTOVA_SIGN_CERT")
 set(KESTOVA_SIGN_PASSWORD_FILE "" CACHE FILEPATH "File holding the key's passphrase, when it has one")

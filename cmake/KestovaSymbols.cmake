@@ -6,7 +6,7 @@
 # and llvm-symbolizer find it in their symbol path and refuse another build's.
 # The GUID is a hash of the PDB's content, so a rebuild gives the same PDB.
 # Source files are named in the PDB under C:\KestovaLink\, standing for the
-# source tree of the release's commit (README: Reading a crash address).
+# source tree of the release's commit (docs/releasing.md: Reading a crash address).
 # The package target ships the executable and puts its PDB and AppRun's into
 # the symbols zip.
 if(NOT (WIN32 AND MINGW))

@@ -8,11 +8,11 @@ Usage: check_guide.py SOURCE_DIR
   result table, read as the package check reads it.
 - The table has a row for exactly the results the launcher gives a reason of
   its own for (src/launcher/CreationFailure.cpp), and one for any other.
-- Every example of the failure line, in the guide and in the repository's
-  README.md, names a result the table explains, with the reason the launcher
-  writes for it.
-- The README's "When something goes wrong" points to the guide's section and
-  keeps no result table of its own, so the table stays in one place.
+- Every example of the failure line, in the guide and in the developers'
+  page docs/troubleshooting.md, names a result the table explains, with the
+  reason the launcher writes for it.
+- That page points to the guide's section and keeps no result table of its
+  own, so the table stays in one place.
 """
 import re
 import sys
@@ -49,18 +49,14 @@ def failure_lines(text):
     return found
 
 
-def markdown_section(text, title):
-    match = re.search(rf"^## {re.escape(title)}\n(.*?)(?=^## |\Z)", text, re.M | re.S)
-    return match.group(1) if match else None
-
-
 def check(root):
     sys.path.insert(0, str(root / "scripts"))
     import user_guide
 
     faults = []
     guide_text = (root / "packaging" / "README.txt").read_text(encoding="utf-8")
-    readme_text = (root / "README.md").read_text(encoding="utf-8")
+    page = "docs/troubleshooting.md"
+    page_text = (root / page).read_text(encoding="utf-8")
     faults += [f"packaging/README.txt: {fault}" for fault in user_guide.faults(guide_text)]
     rows = user_guide.result_table(user_guide.sections(guide_text).get(user_guide.TROUBLE_SECTION, ""))
     if rows is None:
@@ -76,7 +72,7 @@ def check(root):
     for code in sorted(explained - set(meanings)):
         faults.append(f"packaging/README.txt: the result table explains {code}, which the launcher does not name")
 
-    for name, text in (("packaging/README.txt", guide_text), ("README.md", readme_text)):
+    for name, text in (("packaging/README.txt", guide_text), (page, page_text)):
         for code, reason in failure_lines(text):
             expected = meanings.get(code, fallback)
             if code not in explained:
@@ -84,16 +80,11 @@ def check(root):
             if reason != expected:
                 faults.append(f"{name}: an example gives {code} the reason {reason!r}; the launcher writes {expected!r}")
 
-    section = markdown_section(readme_text, user_guide.TROUBLE_SECTION)
-    if section is None:
-        faults.append(f"README.md: no section {user_guide.TROUBLE_SECTION!r}")
-    else:
-        if "packaging/README.txt" not in section or f'"{user_guide.TROUBLE_SECTION}"' not in section:
-            faults.append(f'README.md: "{user_guide.TROUBLE_SECTION}" does not point to the guide\'s section '
-                          f'("{user_guide.TROUBLE_SECTION}" in packaging/README.txt)')
-        if re.search(r"^\|\s*`?0x[0-9A-F]{8}", section, re.M):
-            faults.append(f'README.md: "{user_guide.TROUBLE_SECTION}" holds a result table of its own; '
-                          f"the guide's is the one")
+    if "packaging/README.txt" not in page_text or f'"{user_guide.TROUBLE_SECTION}"' not in page_text:
+        faults.append(f'{page}: does not point to the guide\'s section '
+                      f'("{user_guide.TROUBLE_SECTION}" in packaging/README.txt)')
+    if re.search(r"^\|\s*`?0x[0-9A-F]{8}", page_text, re.M):
+        faults.append(f"{page}: holds a result table of its own; the guide's is the one")
     return faults
 
 
@@ -103,7 +94,7 @@ def main(argv):
         return 2
     faults = check(Path(argv[1]))
     print("\n".join(faults) or "packaging/README.txt: the result table and every example agree with the launcher; "
-          "README.md points to it", file=sys.stderr if faults else sys.stdout)
+          "docs/troubleshooting.md points to it", file=sys.stderr if faults else sys.stdout)
     return 1 if faults else 0
 
 
