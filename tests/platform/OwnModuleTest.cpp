@@ -238,7 +238,7 @@ const ModuleCase kCases[] = {
     {.name = "OtherWordSize", .module = Module::OtherWordSize, .fault = "NotLoadable", .error = 193,
      .causeHolds = kOtherWordSize},
     {.name = "OlderBuildWithoutEntry", .module = Module::OldBuild, .fault = "EntryMissing", .error = 127,
-     .causeHolds = ": lacks the entry TestModuleEntry", .version = "1.0.0.0"},
+     .causeHolds = ", version 1.0.0.0: lacks the entry TestModuleEntry", .version = "1.0.0.0"},
     {.name = "LibraryMissing", .library = false, .fault = "DependencyMissing", .error = 126,
      .causeHolds = ": TestModuleLibrary.dll, which TestModule.dll needs, is in neither"},
     {.name = "RuntimeMissing", .runtime = false, .fault = "DependencyMissing", .error = 126,

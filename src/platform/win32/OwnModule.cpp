@@ -292,7 +292,9 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
     const FARPROC found = entry != nullptr ? ::GetProcAddress(loaded.module, entry) : nullptr;
     if (found == nullptr) {
         const DWORD missing = entry != nullptr ? ::GetLastError() : ERROR_INVALID_PARAMETER;
-        const std::string what = report.path + ": lacks the entry " + (entry != nullptr ? entry : "(none named)");
+        // The version says which build it is: an older one, most likely.
+        const std::string what = report.path + (report.version.empty() ? "" : ", version " + report.version) +
+                                 ": lacks the entry " + (entry != nullptr ? entry : "(none named)");
         return Refused(std::move(report), ModuleFault::EntryMissing, missing, what);
     }
     report.fault = ModuleFault::None;
