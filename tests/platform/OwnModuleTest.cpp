@@ -37,6 +37,9 @@ constexpr char kPathSeparator = ':';
 // What stands beside the probe under the module's name.
 enum class Module { None, Ours, CutShort, OtherWordSize, OldBuild };
 
+// What stands beside the module under its runtime's name.
+enum class Runtime { Ours, Missing, OtherWordSize };
+
 // Where something stands besides the probe's folder.
 enum class Elsewhere { None, CurrentFolder, OnPath, ParentFolder };
 
@@ -44,7 +47,7 @@ struct ModuleCase {
     const char* name;
     Module module = Module::Ours;
     bool library = true;  // our TestModuleLibrary.dll beside the module
-    bool runtime = true;  // our TestModuleRuntime.dll beside it
+    Runtime runtime = Runtime::Ours;
     Elsewhere foreignRuntime = Elsewhere::None; // another build's TestModuleRuntime.dll
     Elsewhere oursToo = Elsewhere::None;        // a whole set of ours
     const char* asked = "TestModule.dll";
@@ -138,8 +141,9 @@ protected:
         }
         if (row.library)
             fs::copy_file(Built("TestModuleLibrary.dll"), App() / "TestModuleLibrary.dll");
-        if (row.runtime)
-            fs::copy_file(Built("TestModuleRuntime.dll"), App() / "TestModuleRuntime.dll");
+        if (row.runtime != Runtime::Missing)
+            fs::copy_file(Built(row.runtime == Runtime::Ours ? "TestModuleRuntime.dll" : "other/TestModule.dll"),
+                          App() / "TestModuleRuntime.dll");
         if (row.foreignRuntime != Elsewhere::None)
             fs::copy_file(Built("foreign/TestModuleRuntime.dll"), FolderOf(row.foreignRuntime) / "TestModuleRuntime.dll");
         if (row.oursToo != Elsewhere::None)
@@ -216,8 +220,10 @@ TEST_P(LoadOwnModule, NamesItsOutcomeAndGoesOn)
 #if defined(_WIN32)
 #if defined(_WIN64)
 const char kOtherWordSize[] = ": built for x86 (32-bit), this program is x86-64 (64-bit)";
+const char kOtherMachine[] = " built for x86 (32-bit)";
 #else
 const char kOtherWordSize[] = ": built for x86-64 (64-bit), this program is x86 (32-bit)";
+const char kOtherMachine[] = " built for x86-64 (64-bit)";
 #endif
 const char kRuntimeMissing[] = ": TestModuleRuntime.dll, which TestModuleLibrary.dll needs, is in neither";
 
@@ -231,43 +237,48 @@ const ModuleCase kCases[] = {
     {.name = "Missing", .module = Module::None, .fault = "Missing", .error = 126, .causeHolds = ": no such file"},
     // Loaded by full path: a whole set of ours in the current folder is
     // never looked at.
-    {.name = "OnlyInCurrentFolder", .module = Module::None, .library = false, .runtime = false,
+    {.name = "OnlyInCurrentFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .oursToo = Elsewhere::CurrentFolder, .fault = "Missing", .error = 126, .causeHolds = ": no such file"},
     {.name = "CutShort", .module = Module::CutShort, .fault = "NotLoadable", .error = 193,
-     .causeHolds = ": not a whole module (cut short or damaged)"},
+     .causeHolds = ": it or a library it needs is not a whole module (cut short or damaged)"},
     {.name = "OtherWordSize", .module = Module::OtherWordSize, .fault = "NotLoadable", .error = 193,
      .causeHolds = kOtherWordSize},
     {.name = "OlderBuildWithoutEntry", .module = Module::OldBuild, .fault = "EntryMissing", .error = 127,
      .causeHolds = ", version 1.0.0.0: lacks the entry TestModuleEntry", .version = "1.0.0.0"},
     {.name = "LibraryMissing", .library = false, .fault = "DependencyMissing", .error = 126,
      .causeHolds = ": TestModuleLibrary.dll, which TestModule.dll needs, is in neither"},
-    {.name = "RuntimeMissing", .runtime = false, .fault = "DependencyMissing", .error = 126,
+    {.name = "RuntimeMissing", .runtime = Runtime::Missing, .fault = "DependencyMissing", .error = 126,
      .causeHolds = kRuntimeMissing},
+    // Wine 8 passes over a library of the other word size as if it were not
+    // there (126); Windows may refuse it as a bad image instead (193),
+    // which the call names the same way.
+    {.name = "RuntimeOfOtherWordSize", .runtime = Runtime::OtherWordSize, .fault = "DependencyMissing", .error = 126,
+     .causeHolds = std::string(": TestModuleRuntime.dll, which TestModuleLibrary.dll needs, is") + kOtherMachine},
     // Another build's runtime in the current folder or on PATH: never
     // taken, whether ours is beside the module or missing (taken, it fails
     // the load with 127 on Windows; under Wine the module loads and its
     // entry crashes, see module/ForeignRuntime.cpp).
     {.name = "ForeignRuntimeInCurrentFolder", .foreignRuntime = Elsewhere::CurrentFolder, .version = "1.2.3.4"},
-    {.name = "ForeignRuntimeInCurrentFolderOursMissing", .runtime = false,
+    {.name = "ForeignRuntimeInCurrentFolderOursMissing", .runtime = Runtime::Missing,
      .foreignRuntime = Elsewhere::CurrentFolder, .fault = "DependencyMissing", .error = 126,
      .causeHolds = kRuntimeMissing},
     {.name = "ForeignRuntimeOnPath", .foreignRuntime = Elsewhere::OnPath, .version = "1.2.3.4"},
-    {.name = "ForeignRuntimeOnPathOursMissing", .runtime = false, .foreignRuntime = Elsewhere::OnPath,
+    {.name = "ForeignRuntimeOnPathOursMissing", .runtime = Runtime::Missing, .foreignRuntime = Elsewhere::OnPath,
      .fault = "DependencyMissing", .error = 126, .causeHolds = kRuntimeMissing},
     // A name that reaches out of the folder is refused before any load,
     // with a whole set of ours where it points.
-    {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = false,
+    {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .oursToo = Elsewhere::ParentFolder, .asked = "..\\TestModule.dll", .fault = "NotAPlainName", .error = 123,
      .causeHolds = "\"..\\TestModule.dll\" is not a plain file name"},
 };
 #else
 // The native build links the module in: nothing is put beside the probe.
 const ModuleCase kCases[] = {
-    {.name = "Linked", .module = Module::None, .library = false, .runtime = false},
-    {.name = "EntryNotLinked", .module = Module::None, .library = false, .runtime = false,
+    {.name = "Linked", .module = Module::None, .library = false, .runtime = Runtime::Missing},
+    {.name = "EntryNotLinked", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .entry = "TestModuleEntryBeforeTables", .fault = "EntryMissing", .error = 127,
      .causeHolds = ": exports no entry TestModuleEntryBeforeTables linked into it"},
-    {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = false,
+    {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .asked = "../TestModule.dll", .fault = "NotAPlainName", .error = 123,
      .causeHolds = "\"../TestModule.dll\" is not a plain file name"},
 };

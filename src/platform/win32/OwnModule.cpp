@@ -158,11 +158,13 @@ struct ImportSearch {
     std::vector<std::wstring> seen;
 };
 
-// The first library in the module's import tree that is neither in the
-// process already, nor in the module's folder, nor in the system folder:
-// "X.dll, which Y.dll needs,". The libraries of the module's folder are
-// searched in turn; the system's are not. Nothing when every one is found.
-std::optional<std::string> MissingImport(const std::wstring& module, ImportSearch& search)
+// The first library in the module's import tree that the load cannot take,
+// and why: one neither in the process already, nor in the module's folder,
+// nor in the system folder, or one in the module's folder built for another
+// machine ("X.dll, which Y.dll needs, is ..."). The libraries of the
+// module's folder are searched in turn; the system's are not. Nothing when
+// each one is there and of this program's machine.
+std::optional<std::string> UnfitImport(const std::wstring& module, ImportSearch& search)
 {
     search.seen.push_back(module);
     const std::wstring_view moduleName = std::wstring_view(module).substr(search.folder.size());
@@ -170,18 +172,22 @@ std::optional<std::string> MissingImport(const std::wstring& module, ImportSearc
         const std::wstring wide = Utf8ToUtf16<wchar_t>(name);
         if (IsApiSet(name) || ::GetModuleHandleW(wide.c_str()) != nullptr)
             continue;
+        const std::string needed = name + ", which " + Utf16ToUtf8(moduleName) + " needs, is ";
         const std::wstring beside = search.folder + wide;
         if (Exists(beside)) {
+            const std::optional<WORD> machine = win32::PeFile(beside).Machine();
+            if (machine && *machine != kOwnMachine)
+                return needed + "built for " + MachineName(*machine);
             bool seen = false;
             for (const std::wstring& earlier : search.seen)
                 seen = seen || SamePath(earlier, beside);
             if (!seen && search.seen.size() < kDeepestImport)
-                if (std::optional<std::string> missing = MissingImport(beside, search))
-                    return missing;
+                if (std::optional<std::string> unfit = UnfitImport(beside, search))
+                    return unfit;
             continue;
         }
         if (!Exists(search.system + wide))
-            return name + ", which " + Utf16ToUtf8(moduleName) + " needs,";
+            return needed + "in neither the module's folder nor the system folder";
     }
     return std::nullopt;
 }
@@ -223,9 +229,10 @@ OwnModule Refused(ModuleReport report, ModuleFault fault, DWORD error, const std
     return OwnModule(std::move(report), nullptr, nullptr);
 }
 
-// Why the system refused to load the module at path.
+// Why the system refused to load the module at path; unfitImport is what
+// UnfitImport found, if it was asked.
 OwnModule RefusedLoad(ModuleReport report, const std::wstring& path, DWORD error,
-                      const std::optional<std::string>& missingImport)
+                      const std::optional<std::string>& unfitImport)
 {
     const std::string shown = report.path;
     switch (error) {
@@ -235,9 +242,7 @@ OwnModule RefusedLoad(ModuleReport report, const std::wstring& path, DWORD error
         if (!Exists(path))
             return Refused(std::move(report), ModuleFault::Missing, error, shown + ": no such file");
         return Refused(std::move(report), ModuleFault::DependencyMissing, error,
-                       shown + ": " +
-                           (missingImport ? *missingImport + " is in neither the module's folder nor the system folder"
-                                          : std::string("a library it needs is missing")));
+                       shown + ": " + unfitImport.value_or("a library it needs is missing"));
     case ERROR_BAD_EXE_FORMAT: {
         const std::optional<WORD> machine = win32::PeFile(path).Machine();
         if (machine && *machine != kOwnMachine)
@@ -245,7 +250,9 @@ OwnModule RefusedLoad(ModuleReport report, const std::wstring& path, DWORD error
                            shown + ": built for " + MachineName(*machine) + ", this program is " +
                                MachineName(kOwnMachine));
         return Refused(std::move(report), ModuleFault::NotLoadable, error,
-                       shown + ": not a whole module (cut short or damaged)");
+                       shown + ": " +
+                           unfitImport.value_or("it or a library it needs is not a whole module (cut short or "
+                                                "damaged)"));
     }
     case ERROR_PROC_NOT_FOUND:
         return Refused(std::move(report), ModuleFault::NotLoadable, error,
@@ -275,17 +282,19 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
     // the search flags nor any library loaded later. (Wine 8 ignores this.)
     ::SetDllDirectoryW(L"");
     Loaded loaded{};
-    std::optional<std::string> missingImport;
+    std::optional<std::string> unfitImport;
     {
         const QuietErrors quiet;
         loaded = LoadByFullPath(path);
-        if (loaded.module == nullptr && loaded.error == ERROR_MOD_NOT_FOUND && Exists(path)) {
+        // The system names no library when one the module needs is missing
+        // or of the other word size: they are looked for here.
+        if ((loaded.error == ERROR_MOD_NOT_FOUND || loaded.error == ERROR_BAD_EXE_FORMAT) && Exists(path)) {
             ImportSearch search{*folder, SystemFolder(), {}};
-            missingImport = MissingImport(path, search);
+            unfitImport = UnfitImport(path, search);
         }
     }
     if (loaded.module == nullptr)
-        return RefusedLoad(std::move(report), path, loaded.error, missingImport);
+        return RefusedLoad(std::move(report), path, loaded.error, unfitImport);
 
     UniqueHandle<OwnModuleTraits> module(loaded.module);
     report.version = FileVersion(loaded.module);
