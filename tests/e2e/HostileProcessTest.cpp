@@ -21,6 +21,7 @@
 #endif
 
 namespace fs = std::filesystem;
+using testsupport::ScopedVariable;
 
 namespace {
 
@@ -79,24 +80,6 @@ void PrintTo(const HostileCase& hostile, std::ostream* out)
 {
     *out << hostile.name;
 }
-
-// Sets a variable for the started launcher and puts the old value back.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
-    {
-        const char* old = std::getenv(name);
-        old_ = old != nullptr ? old : "";
-        testsupport::SetVariable(name, value);
-    }
-    ~ScopedVariable() { testsupport::SetVariable(name_, old_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name_;
-    std::string old_;
-};
 
 std::vector<fs::path> FilesUnder(const fs::path& folder)
 {

@@ -39,6 +39,18 @@ void UnsetVariable(const char* name)
 #endif
 }
 
+ScopedVariable::ScopedVariable(const char* name, const std::string& value) : name_(name)
+{
+    const char* old = std::getenv(name);
+    old_ = old != nullptr ? old : "";
+    SetVariable(name, value);
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    SetVariable(name_, old_);
+}
+
 std::filesystem::path ProgramFolder()
 {
 #if defined(_WIN32)

@@ -12,6 +12,21 @@ namespace testsupport {
 void SetVariable(const char* name, const std::string& value);
 void UnsetVariable(const char* name);
 
+// Sets a variable for as long as the object lives (for the programs a test
+// starts, say) and puts the old value back (a variable that was not set
+// comes back empty).
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
 // The folder of the running test program (the build's bin folder).
 std::filesystem::path ProgramFolder();
 

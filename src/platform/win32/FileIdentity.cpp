@@ -5,8 +5,9 @@
 
 #include "platform/Text.h"
 #include "platform/UniqueHandle.h"
-#include "platform/Utf.h"
 #include "platform/win32/FileHandle.h"
+#include "platform/win32/LocalMemory.h"
+#include "platform/win32/SystemText.h"
 
 namespace platform {
 
@@ -14,33 +15,12 @@ namespace win32 {
 
 namespace {
 
-struct LocalTraits {
-    using Handle = HLOCAL;
-    static HLOCAL Invalid() { return nullptr; }
-    static void Close(HLOCAL memory) { LocalFree(memory); }
-};
-using LocalMemory = UniqueHandle<LocalTraits>;
-
 struct TokenTraits {
     using Handle = HANDLE;
     static HANDLE Invalid() { return nullptr; }
     static void Close(HANDLE handle) { CloseHandle(handle); }
 };
 using Token = UniqueHandle<TokenTraits>;
-
-// The system's text for an error code, in UTF-8, without its line end.
-std::string SystemText(DWORD error)
-{
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    const LocalMemory owned(text);
-    std::string message = length != 0 ? Utf16ToUtf8(std::wstring_view(text, length)) : "error " + std::to_string(error);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-        message.pop_back();
-    return message;
-}
 
 // Whether the user or an administrator owns the link at the name; an
 // owner that cannot be read is not trusted.
