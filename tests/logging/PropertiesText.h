@@ -1,6 +1,8 @@
-// Reading the key-value lines of a properties file the way the logging
-// library's own reader does: "key = value", "key: value" or "key value"
-// (blanks, '=' and ':' in any run between them), comment lines starting with
+// The tests' oracle of the properties syntax, and a fuzz target: what the
+// launcher writes, read back as the logging library's own reader reads it,
+// on every target (Windows builds have no library to ask). "key = value",
+// "key: value" or "key value" (blanks, '=' and ':' in any run between
+// them), comment lines starting with
 // # or !, a backslash escape (\t, \n, \r, anything else itself), and a line
 // whose last backslash is not itself escaped continues on the next, without
 // that line's leading blanks. A key without a value has an empty one. Bytes
