@@ -8,6 +8,7 @@
 #include "logging/LogBinding.h"
 #include "logging/LogProperties.h"
 #include "logging/LoggingDecision.h"
+#include "logging/Overloaded.h"
 #include "platform/Diagnostic.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
@@ -16,11 +17,6 @@
 #include "platform/Trace.h"
 
 namespace {
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 // The shared override as the finder found it. The search ignores letter
 // case, as Windows does; the name it reports (say "kdefault.ini") is the

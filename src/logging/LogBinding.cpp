@@ -4,6 +4,7 @@
 #include <variant>
 #include <vector>
 
+#include "logging/Overloaded.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
 
@@ -29,11 +30,6 @@ const KestovaLogBinding& Binding()
     static const KestovaLogBinding& binding = UsableLogBinding(LoadLogBinding(), OurTrace());
     return binding;
 }
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 } // namespace
 

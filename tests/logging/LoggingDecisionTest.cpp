@@ -11,17 +11,13 @@
 #include <vector>
 
 #include "logging/LoggingDecision.h"
+#include "logging/Overloaded.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 
 namespace {
 
 using platform::FileStanding;
-
-template <typename... Cases>
-struct Overloaded : Cases... {
-    using Cases::operator()...;
-};
 
 std::string Same(const std::string& text)
 {
