@@ -94,13 +94,11 @@ void Guarded(const KestovaLogTrace* trace, Call call)
     try {
         call();
     } catch (const std::exception& error) {
-        configured = false;
         try {
             Trace(trace).Line(std::string("logging: the library failed: ") + error.what());
         } catch (...) {
         }
     } catch (...) {
-        configured = false;
     }
 }
 
