@@ -79,8 +79,11 @@ LoggingStep Own(const LoggingFacts& facts, const WrittenLogProperties& written, 
 
     if (!facts.logFile)
         return ClaimLogFile{logFile};
-    if (facts.logFile->IsDangerous())
-        return NoSettings{path, "not used: its log file is " + platform::DescribeStanding(*facts.logFile), false, true};
+    if (facts.logFile->IsDangerous()) {
+        NoSettings refused{path, "not used: its log file is " + platform::DescribeStanding(*facts.logFile)};
+        refused.refused = true;
+        return refused;
+    }
     return OwnSettings{configuration, *handedOver, WhatWasWritten(written, path)};
 }
 
