@@ -47,7 +47,7 @@ LoggingStep Own(const LoggingFacts& facts, const WrittenLogProperties& written, 
     // a write that fails, which would end the start: under a file-size
     // limit below what the log may grow to before it rolls over, the log
     // is not kept at all.
-    if (facts.fileSizeLimit && *facts.fileSizeLimit < kOwnLogGrowth)
+    if (facts.fileSizeLimit && *facts.fileSizeLimit < LogGrowth(configuration))
         return NoSettings{path, "not used: the process may write files of " + std::to_string(*facts.fileSizeLimit) +
                                     " bytes at most, and its log grows to " + FileSizeText(configuration.rollSize) +
                                     " before it rolls over"};

@@ -51,6 +51,12 @@ std::string Line(std::string_view key, const std::string& value)
 
 } // namespace
 
+std::uint64_t LogGrowth(const OwnLogConfiguration& configuration)
+{
+    constexpr std::uint64_t kLongestLine = 1024 * 1024;
+    return configuration.rollSize + kLongestLine;
+}
+
 std::string PropertiesPath(const OwnLogConfiguration& configuration)
 {
     return configuration.logFolder + platform::kPathSeparator + configuration.programName + ".ini";

@@ -21,10 +21,6 @@ struct LogVersion {
 inline constexpr std::uint64_t kOwnLogRollSize = 5ull * 1024 * 1024;
 inline constexpr int kOwnLogBackups = 1;
 
-// What the log may grow to before it rolls over: the roll size and a line
-// past it (the library checks the size after each line).
-inline constexpr std::uint64_t kOwnLogGrowth = kOwnLogRollSize + 1024 * 1024;
-
 struct OwnLogConfiguration {
     std::string logFolder;   // ANSI code page, without a trailing separator
     std::string programName; // ANSI code page, as the system reports it
@@ -34,6 +30,10 @@ struct OwnLogConfiguration {
     int backups = kOwnLogBackups;
     std::string pattern = "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n";
 };
+
+// What the log may grow to before it rolls over: the roll size and a line
+// past it (the library checks the size after each line).
+std::uint64_t LogGrowth(const OwnLogConfiguration& configuration);
 
 // LOG_FOLDER\NAME.ini (the system's separator).
 std::string PropertiesPath(const OwnLogConfiguration& configuration);

@@ -282,9 +282,9 @@ std::vector<DecisionCase> Rows()
         // not kept, and not claimed either; at the bound it is.
         {"FileSizeLimitBelowTheLogsGrowth", OverrideLookup::None, {},
          {kWrite, "nothing: " + kProperties + ": not used: the process may write files of " +
-                      std::to_string(kOwnLogGrowth - 1) + " bytes at most, and its log grows to 5MB before it rolls over"},
-         kOwnLogGrowth - 1},
-        {"FileSizeLimitAtTheLogsGrowth", OverrideLookup::None, {}, {kWrite, kClaim, kWritten}, kOwnLogGrowth},
+                      std::to_string(LogGrowth(Configuration()) - 1) + " bytes at most, and its log grows to 5MB before it rolls over"},
+         LogGrowth(Configuration()) - 1},
+        {"FileSizeLimitAtTheLogsGrowth", OverrideLookup::None, {}, {kWrite, kClaim, kWritten}, LogGrowth(Configuration())},
     };
     if (platform::kPathSeparator == '/') {
         // A backslash in a POSIX folder name is a separator to the library's
