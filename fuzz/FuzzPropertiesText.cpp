@@ -1,6 +1,6 @@
-// Any bytes as a properties file (an earlier start's, edited by hand, or
-// garbage): the reader must end, and every byte it gives back comes from the
-// text, one entry at most per line.
+// The tests' reader of properties files (the oracle the launcher's file is
+// read back with) on any bytes: it must end, and every byte it gives back
+// comes from the text, one entry at most per line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

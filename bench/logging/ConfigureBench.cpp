@@ -19,7 +19,9 @@
 
 #include <log4cxx/propertyconfigurator.h>
 
-#include "logging/LogConfigurator.h"
+#include "logging/LogBinding.h"
+#include "logging/LoggingDecision.h"
+#include "platform/Text.h"
 #include "platform/TextFile.h"
 
 namespace {
@@ -53,6 +55,20 @@ void WriteOrdinaryConfiguration(const fs::path& path, const fs::path& logs, std:
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
+// The launcher's hand-over of an override found at the path: the bounded
+// read, the decision, and the binding's substitution bound and configure.
+void HandOverOverride(const std::string& path)
+{
+    LoggingFacts facts;
+    facts.maxConfigurationSize = platform::kMaxConfigurationSize;
+    facts.overrideLookup = OverrideLookup::Found;
+    facts.overridePath = path;
+    facts.override = platform::ReadCheckedFile(path, facts.maxConfigurationSize);
+    const LoggingStep step = DecideLogging(facts, platform::AnsiToUtf8);
+    if (const auto* outcome = std::get_if<LoggingOutcome>(&step))
+        ApplyLoggingOutcome(*outcome);
+}
+
 double ProcessorMilliseconds()
 {
     timespec now{};
@@ -72,7 +88,7 @@ double TimeInFreshProcess(bool launcher, const fs::path& path)
         close(channel[0]);
         const double start = ProcessorMilliseconds();
         if (launcher)
-            ApplyOverrideConfiguration(path.string());
+            HandOverOverride(path.string());
         else
             log4cxx::PropertyConfigurator::configure(log4cxx::File(path.string()));
         const double spent = ProcessorMilliseconds() - start;

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "launcher/AppRun.h"
-#include "logging/LogConfigurator.h"
+#include "logging/LogBinding.h"
 #include "platform/Trace.h"
 
 namespace {

@@ -1,13 +1,19 @@
 #include "logging/ConfigureLogging.h"
 
 #include <optional>
+#include <variant>
 
 #include "fs/FileFind.h"
 #include "fs/FileSystem.h"
-#include "logging/LogConfigurator.h"
+#include "logging/LogBinding.h"
 #include "logging/LogProperties.h"
+#include "logging/LoggingDecision.h"
+#include "logging/Overloaded.h"
+#include "platform/Diagnostic.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/Text.h"
+#include "platform/TextFile.h"
 #include "platform/Trace.h"
 
 namespace {
@@ -28,14 +34,14 @@ std::optional<std::string> FindOverride(const std::string& logFolder)
     return found;
 }
 
-void TraceChoice(const std::string& logFolder, const std::optional<std::string>& overridePath)
+void TraceChoice(const std::string& logFolder, const LoggingFacts& facts)
 {
     if (!platform::TraceIsOn())
         return;
     platform::TraceLine("log folder: " + platform::AnsiToUtf8(logFolder));
-    if (overridePath)
-        platform::TraceLine("override found: " + platform::AnsiToUtf8(*overridePath));
-    else
+    if (facts.overrideLookup == OverrideLookup::Found)
+        platform::TraceLine("override found: " + platform::AnsiToUtf8(facts.overridePath));
+    else if (facts.overrideLookup == OverrideLookup::None)
         platform::TraceLine("override: none");
 }
 
@@ -43,13 +49,81 @@ void TraceWritten(const WrittenLogProperties& written)
 {
     if (!platform::TraceIsOn())
         return;
-    const std::string path = platform::AnsiToUtf8(written.propertiesPath);
+    const std::string path = platform::AnsiToUtf8(PropertiesPath(written.configuration));
     if (written.complete)
         platform::TraceLine("properties file written: " + path);
     else if (written.standing.IsPlainFile())
         platform::TraceLine("properties file not written whole: " + path + " (a write failed: disk full or size limit)");
     else
         platform::TraceLine("properties file not written: " + path + ": " + platform::DescribeStanding(written.standing));
+}
+
+void TracePinned(const std::string& folder, const PinnedLogFolder& pinned)
+{
+    if (pinned.name && platform::TraceIsOn())
+        platform::TraceLine("log folder " + platform::AnsiToUtf8(folder) +
+                            " holds a backslash, which the library's rollover takes for a separator: handed over as " +
+                            platform::AnsiToUtf8(*pinned.name));
+}
+
+// The decision, as support staff read it. A refusal for who could have put
+// a file there, or for what it is, is said without the trace too: it ends
+// all logging of the start, and nothing else would show it.
+void TraceOutcome(const LoggingOutcome& outcome)
+{
+    std::visit(Overloaded{
+                   [](const NoSettings& nothing) {
+                       const std::string line =
+                           "logging: " + nothing.path + ": " + nothing.why + "; the library gets no settings";
+                       if (platform::TraceIsOn())
+                           platform::TraceLine(line);
+                       if (nothing.refused)
+                           platform::DiagnosticLine(line);
+                   },
+                   [](const ForeignSettings& foreign) {
+                       if (platform::TraceIsOn())
+                           platform::TraceLine("configuration chosen: " + foreign.what + ", as the library reads it (" +
+                                               std::to_string(foreign.bytes.size()) + " bytes)");
+                   },
+                   [](const OwnSettings& own) {
+                       if (platform::TraceIsOn())
+                           platform::TraceLine("configuration chosen: " + own.what + "; its log file " +
+                                               platform::AnsiToUtf8(LogFile(own.configuration)));
+                   },
+               },
+               outcome);
+}
+
+// The facts the decision asks for, one at a time, until it has decided.
+LoggingOutcome Decide(LoggingFacts& facts, const char* name, const std::string& logFolder, const LogVersion& version)
+{
+    for (;;) {
+        LoggingStep step = DecideLogging(facts, platform::AnsiToUtf8);
+        if (auto* outcome = std::get_if<LoggingOutcome>(&step))
+            return std::move(*outcome);
+        std::visit(Overloaded{
+                       [&](const ReadOverride& need) {
+                           facts.override = platform::ReadCheckedFile(need.path, facts.maxConfigurationSize);
+                       },
+                       [&](const WriteProperties&) {
+                           CreateDirectoryTree(logFolder.c_str());
+                           WrittenLogProperties written;
+                           WriteLogProperties(name, logFolder, version.major, version.minor, version.build,
+                                              version.revision, &written);
+                           TraceWritten(written);
+                           facts.written = std::move(written);
+                       },
+                       [&](const ReadPropertiesBack& need) {
+                           facts.readBack = platform::ReadCheckedFile(need.path, facts.maxConfigurationSize);
+                       },
+                       [&](const PinLogFolder& need) {
+                           facts.pinnedFolder = PinnedLogFolder{platform::PinnedFolderName(need.folder)};
+                           TracePinned(need.folder, *facts.pinnedFolder);
+                       },
+                       [&](const ClaimLogFile& need) { facts.logFile = platform::ClaimFile(need.path); },
+                   },
+                   std::get<LoggingNeed>(step));
+    }
 }
 
 } // namespace
@@ -66,27 +140,21 @@ void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, 
                       std::int32_t revision)
 {
     const std::string logFolder = LogFolder();
+    LoggingFacts facts;
+    facts.maxConfigurationSize = platform::kMaxConfigurationSize;
+    facts.maxPathLength = platform::kMAX_PATH - 1;
+    facts.fileSizeLimit = platform::FileSizeLimit();
+    facts.overridePath = logFolder + platform::kPathSeparator + "KDefault.ini";
     // Where the override's path does not fit the finder's buffer, nobody can
-    // tell whether it is there (Windows' file calls fail on such a path, the
-    // finder everywhere): nothing is written that might stand beside it.
-    const std::string overrideName = logFolder + platform::kPathSeparator + "KDefault.ini";
-    if (overrideName.size() >= platform::kMAX_PATH) {
-        if (platform::TraceIsOn())
-            platform::TraceLine("log folder: " + platform::AnsiToUtf8(logFolder));
-        ApplyNoConfiguration(overrideName, "cannot be looked for (a path of " + std::to_string(overrideName.size()) +
-                                               " bytes; " + std::to_string(platform::kMAX_PATH - 1) +
-                                               " fit), so nothing is written beside it");
-        return;
+    // tell whether it is there.
+    if (facts.overridePath.size() > facts.maxPathLength) {
+        facts.overrideLookup = OverrideLookup::PathTooLong;
+    } else if (const std::optional<std::string> found = FindOverride(logFolder)) {
+        facts.overrideLookup = OverrideLookup::Found;
+        facts.overridePath = *found;
     }
-    const std::optional<std::string> overridePath = FindOverride(logFolder);
-    TraceChoice(logFolder, overridePath);
-    if (overridePath) {
-        ApplyOverrideConfiguration(*overridePath);
-        return;
-    }
-    CreateDirectoryTree(logFolder.c_str());
-    WrittenLogProperties written;
-    WriteLogProperties(name, logFolder, major, minor, build, revision, &written);
-    TraceWritten(written);
-    ApplyGeneratedConfiguration(written);
+    TraceChoice(logFolder, facts);
+    const LoggingOutcome outcome = Decide(facts, name, logFolder, {major, minor, build, revision});
+    TraceOutcome(outcome);
+    ApplyLoggingOutcome(outcome);
 }

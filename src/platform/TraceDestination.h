@@ -15,6 +15,9 @@ bool DestinationIsOpen();
 // One write of whole lines.
 void WriteToDestination(std::string_view bytes);
 
+// One diagnostic line for support staff (platform/Diagnostic.h), whole.
+void WriteDiagnostic(std::string_view line);
+
 // The executable's file name without extension, in UTF-8.
 std::string ExecutableName();
 

@@ -1,3 +1,4 @@
+#include "platform/Diagnostic.h"
 #include "platform/TraceDestination.h"
 
 namespace platform {
@@ -17,6 +18,19 @@ void AppendShowingLineBreaks(std::string& line, std::string_view text)
     }
 }
 
+// The program's name, the text and the line end, as one write.
+std::string Line(std::string_view text)
+{
+    static const std::string name = trace::ExecutableName();
+    std::string line;
+    line.reserve(name.size() + 2 + text.size() + trace::kLineEnd.size());
+    AppendShowingLineBreaks(line, name);
+    line += ": ";
+    AppendShowingLineBreaks(line, text);
+    line.append(trace::kLineEnd);
+    return line;
+}
+
 } // namespace
 
 bool TraceIsOn()
@@ -28,14 +42,12 @@ void TraceLine(std::string_view text)
 {
     if (!trace::DestinationIsOpen())
         return;
-    static const std::string name = trace::ExecutableName();
-    std::string line;
-    line.reserve(name.size() + 2 + text.size() + trace::kLineEnd.size());
-    AppendShowingLineBreaks(line, name);
-    line += ": ";
-    AppendShowingLineBreaks(line, text);
-    line.append(trace::kLineEnd);
-    trace::WriteToDestination(line);
+    trace::WriteToDestination(Line(text));
+}
+
+void DiagnosticLine(std::string_view text)
+{
+    trace::WriteDiagnostic(Line(text));
 }
 
 std::string HexCode(std::uint32_t code)

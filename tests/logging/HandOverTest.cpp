@@ -57,6 +57,9 @@ public:
     using NoWriteAccess::GiveToAnotherAccount;
     using NoWriteAccess::ExpectOneInfoLine;
     using NoWriteAccess::user;
+    using NoWriteAccess::Override;
+    using NoWriteAccess::Properties;
+    using NoWriteAccess::SharedLog;
 
     // A Documents folder of that name, written into the desktop's settings
     // with the quoting they take (a backslash escapes the next byte).
@@ -73,10 +76,7 @@ public:
             << "XDG_DOCUMENTS_DIR=\"$HOME/" << quoted << "\"\n";
     }
 
-    fs::path Override() const { return logFolder / "KDefault.ini"; }
-    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
     fs::path OwnLogFolder() const { return logFolder / "KestovaLink"; }
-    fs::path SharedLog() const { return home.Path() / "shared.log"; }
     static std::string TodaysLogName() { return "KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"; }
 
     // An ordinary shared configuration of exactly size bytes: two
@@ -180,8 +180,33 @@ public:
 
     void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
 
+    // A read-only properties file holding exactly the text this start
+    // writes: the launcher's own, with the log's own folder in place.
+    void WriteThisStartsTextReadOnly()
+    {
+        std::string logFile;
+        for (const char c : (OwnLogFolder() / TodaysLogName()).string())
+            logFile += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        WriteFile(Properties(), "log4j.rootLogger = Info, kAppender\r\n"
+                                "log4j.appender.kAppender = org.apache.log4j.RollingFileAppender\r\n"
+                                "log4j.appender.kAppender.MaxFileSize = 5MB\r\n"
+                                "log4j.appender.kAppender.MaxBackupIndex = 1\r\n"
+                                "log4j.appender.kAppender.File = " + logFile + "\r\n"
+                                "log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout\r\n"
+                                "log4j.appender.kAppender.layout.ConversionPattern = "
+                                "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\r\n");
+        fs::create_directories(OwnLogFolder());
+        fs::permissions(Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        Keep(Properties());
+    }
+
+    // The start traces into a file of its home.
+    void Trace() const { testsupport::SetVariable("KESTOVA_TRACE", (home.Path() / "trace.log").string()); }
+    std::string Traced() const { return testsupport::ReadFile(home.Path() / "trace.log"); }
+
     void TearDown() override
     {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
         testsupport::UnsetVariable("KESTOVA_TEST_LOGS");
         NoWriteAccess::TearDown();
     }
@@ -249,6 +274,21 @@ std::string UncreatableAppenderMentioned(int mentions)
     for (int i = 0; i < mentions; ++i)
         root += ", bad";
     return text + root + "\n";
+}
+
+// An appender the library cannot create, whose class doubles seventeen
+// times (128 KiB, some 4 MiB of substitution), named once by each of the
+// given number of loggers: the values together are well within the bound,
+// and only the mentions can take it past.
+std::string UncreatableAppenderNamedByLoggers(int loggers)
+{
+    std::string text = "d0=x\n";
+    for (int i = 1; i <= 17; ++i)
+        text += "d" + std::to_string(i) + "=${d" + std::to_string(i - 1) + "}${d" + std::to_string(i - 1) + "}\n";
+    text += "log4j.appender.bad=${d17}\n";
+    for (int i = 0; i < loggers; ++i)
+        text += "log4j.logger.kestova.module" + std::to_string(i) + "=Info, bad\n";
+    return text;
 }
 
 // Eight doublings of 200 kB, and a chain of 990 names over them that the
@@ -325,6 +365,7 @@ void ExpectRolledOverInPlace(const LibraryHandOver& t)
 {
     const fs::path active = t.OwnLogFolder() / LibraryHandOver::TodaysLogName();
     const fs::path backup = active.string() + ".1";
+    ASSERT_TRUE(fs::exists(backup)) << backup;
     EXPECT_GE(fs::file_size(backup), 5u * 1024 * 1024);
     t.ExpectOneInfoLine(active);
     std::set<std::string> names;
@@ -403,6 +444,23 @@ const HandOverCase kHandOverCases[] = {
      [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(1)); }},
     {"OverrideMentioningAnUncreatableAppenderAHundredTimes",
      [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderMentioned(100)); }, ExpectSharedLogOnly},
+    // Every logger that names it is a mention: three cost 13 MiB and go as
+    // written; a hundred would cost 400 MiB, past the bound by their
+    // mentions alone, and the class goes with its reference as text.
+    {"OverrideWhoseUncreatableAppenderThreeLoggersName",
+     [](LibraryHandOver& t) { t.WriteOverride(UncreatableAppenderNamedByLoggers(3)); }},
+    {"OverrideWhoseUncreatableAppenderAHundredLoggersName",
+     [](LibraryHandOver& t) {
+         t.WriteOverride(UncreatableAppenderNamedByLoggers(100));
+         t.Trace();
+     },
+     [](const LibraryHandOver& t) {
+         ExpectSharedLogOnly(t);
+         EXPECT_NE(t.Traced().find(": 1 value(s) whose ${...} substitution would not end, or would outgrow its "
+                                   "bound, handed over with the references as text\n"),
+                   std::string::npos)
+             << t.Traced();
+     }},
     // A reference never closed is kept as text: it names no appender.
     {"OverrideNamingAnAppenderThroughAnUnclosedReference",
      [](LibraryHandOver& t) {
@@ -435,23 +493,34 @@ const HandOverCase kHandOverCases[] = {
      }},
     // A read-only file holding exactly this start's text is the launcher's
     // own: configured from the value, the log where it names.
-    {"ReadOnlyPropertiesFileHoldingThisStartsText",
-     [](LibraryHandOver& t) {
-         const std::string logFile = (t.OwnLogFolder() / LibraryHandOver::TodaysLogName()).string();
-         LibraryHandOver::WriteFile(
-             t.Properties(), "log4j.rootLogger = Info, kAppender\r\n"
-                             "log4j.appender.kAppender = org.apache.log4j.RollingFileAppender\r\n"
-                             "log4j.appender.kAppender.MaxFileSize = 5MB\r\n"
-                             "log4j.appender.kAppender.MaxBackupIndex = 1\r\n"
-                             "log4j.appender.kAppender.File = " + logFile + "\r\n"
-                             "log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout\r\n"
-                             "log4j.appender.kAppender.layout.ConversionPattern = "
-                             "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\r\n");
-         fs::create_directories(t.OwnLogFolder());
-         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-         t.Keep(t.Properties());
-     },
+    {"ReadOnlyPropertiesFileHoldingThisStartsText", [](LibraryHandOver& t) { t.WriteThisStartsTextReadOnly(); },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // As the launcher's own, it is handed over from the value: its log
+    // file judged (a FIFO there is refused, where the library would wait on
+    // it), backslashes and '%' in the folder's name taken literally (the
+    // library's reading of the file would log into "a\b%d%i" and roll over
+    // by a pattern).
+    {"ReadOnlyPropertiesFileHoldingThisStartsTextWithAFifoAtTheLogFile",
+     [](LibraryHandOver& t) {
+         t.WriteThisStartsTextReadOnly();
+         for (const std::string& date : testsupport::DatesAroundToday())
+             MakeFifo(t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+         for (const std::string& date : testsupport::DatesAroundToday())
+             EXPECT_TRUE(fs::is_fifo(t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt")));
+     }},
+    {"ReadOnlyPropertiesFileHoldingThisStartsTextInAFolderOfBackslashesAndPercentSigns",
+     [](LibraryHandOver& t) {
+         t.UseQuotedDocuments("a\\\\b%d%i");
+         FillTodaysLogToTheRollingSize(t);
+         t.WriteThisStartsTextReadOnly();
+     },
+     [](const LibraryHandOver& t) {
+         ExpectRolledOverInPlace(t);
+         EXPECT_FALSE(fs::exists(t.home.Path() / "a\\b%d%i")) << "the library's reading of the file";
+     }},
     // Root may write any file; one without write permission was made
     // read-only on purpose and is handed over as it stands.
     {"ReadOnlyHandEditedPropertiesFileRunByRoot",

@@ -43,11 +43,11 @@ public:
     using NoWriteAccess::logFolder;
     using NoWriteAccess::UseDocuments;
     using NoWriteAccess::GiveToAnotherAccount;
+    using NoWriteAccess::Override;
+    using NoWriteAccess::Properties;
+    using NoWriteAccess::SharedLog;
 
-    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
-    fs::path Override() const { return logFolder / "KDefault.ini"; }
     fs::path UserDirs() const { return home.Path() / ".config" / "user-dirs.dirs"; }
-    fs::path SharedLog() const { return home.Path() / "shared.log"; }
     fs::path DefaultLogFolder() const { return home.Path() / "Documents" / "Kestova" / "SystemLog"; }
     // A home whose name carries a line break and what would follow it in
     // a properties file.

@@ -6,6 +6,8 @@
 #include "fs/TestFolder.h"
 #include "logging/FakeClock.h"
 #include "logging/LogProperties.h"
+#include "logging/OwnLogConfiguration.h"
+#include "logging/PropertiesText.h"
 #include "platform/Path.h"
 #include "support/TestEnvironment.h"
 
@@ -81,6 +83,35 @@ INSTANTIATE_TEST_SUITE_P(
                       // A lead byte at the very end has no trail byte to protect.
                       EscapeCase{"a\x95", "a\x95"}, EscapeCase{"\\\x95", "\\\\\x95"}));
 
+// A folder name whose characters read like the properties syntax: the
+// file's text, read back as the library's reader reads it, still holds the
+// seven settings, and the log file's value is the path named. A line break
+// would otherwise end the value and start a property of the name's making
+// (POSIX names may hold both line-break characters).
+class NameReadBack : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NameReadBack, GivesTheSevenSettingsAndTheLogFileNamed)
+{
+    OwnLogConfiguration configuration;
+    configuration.logFolder = std::string("D") + kSep + GetParam() + kSep + "log4j.appender.kAppender.File=victim";
+    configuration.programName = "Link";
+    configuration.date = "20240315";
+    const std::vector<std::string> lines = PropertiesLines(configuration);
+    ASSERT_EQ(lines.size(), 7u);
+    for (const std::string& line : lines)
+        EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+    const std::vector<PropertiesEntry> entries = ParsePropertiesText(PropertiesFileText(lines));
+    ASSERT_EQ(entries.size(), 7u) << PropertiesFileText(lines);
+    EXPECT_EQ(entries[4].key, "log4j.appender.kAppender.File");
+    EXPECT_EQ(entries[4].value, LogFile(configuration));
+    EXPECT_EQ(entries[6].value, configuration.pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameReadBack,
+                         ::testing::Values("plain", "line\nfeed", "a\\b", "a\\\\b", "a\\", "${HOME}", "100%d", "# no comment",
+                                           "line\nlog4j.rootLogger=Off", "carriage\rreturn",
+                                           "carriage\rlog4j.rootLogger=Off", "both\r\nlog4j.rootLogger=Off"));
+
 // A write with all that it tells about itself.
 WrittenLogProperties Written(const char* name, const std::string& logFolder, const LogVersion& version)
 {
@@ -115,21 +146,21 @@ protected:
 TEST_F(PropertiesFile, HoldsTheSevenLinesAndCreatesTheProgramFolder)
 {
     const WrittenLogProperties written = Written("Link", logFolder, {1, 0, 0, 0});
-    EXPECT_EQ(written.propertiesPath, logFolder + kSep + "Link.ini");
+    EXPECT_EQ(PropertiesPath(written.configuration), logFolder + kSep + "Link.ini");
     EXPECT_TRUE(fs::is_directory(fs::path(logFolder) / "Link"));
-    EXPECT_EQ(testsupport::ReadFile(written.propertiesPath),
+    EXPECT_EQ(testsupport::ReadFile(PropertiesPath(written.configuration)),
               ExpectedFile(ProgramFolderInLine("Link"), "Link.1.0.0Log_20240315.txt"));
     // What configures the library is what was written, and all of it was.
     EXPECT_TRUE(written.complete);
-    EXPECT_EQ(written.text, testsupport::ReadFile(written.propertiesPath));
-    EXPECT_EQ(WriteLogProperties("Link", logFolder, 1, 0, 0, 0), written.propertiesPath);
+    EXPECT_EQ(written.text, testsupport::ReadFile(PropertiesPath(written.configuration)));
+    EXPECT_EQ(WriteLogProperties("Link", logFolder, 1, 0, 0, 0), PropertiesPath(written.configuration));
 }
 
 TEST_F(PropertiesFile, DateHasFourDigitYearAndTwoDigitMonthAndDay)
 {
     SetFakeToday(2025, 1, 5);
     const WrittenLogProperties written = Written("Link", logFolder, {1, 0, 0, 5});
-    EXPECT_NE(testsupport::ReadFile(written.propertiesPath).find("Link.1.0.0.5Log_20250105.txt\r\n"),
+    EXPECT_NE(testsupport::ReadFile(PropertiesPath(written.configuration)).find("Link.1.0.0.5Log_20250105.txt\r\n"),
               std::string::npos);
 }
 

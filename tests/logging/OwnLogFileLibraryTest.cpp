@@ -11,22 +11,21 @@
 #include <log4cxx/logmanager.h>
 #include <log4cxx/propertyconfigurator.h>
 
-#include "logging/OwnLogFile.h"
+#include "logging/OwnLogConfiguration.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<PropertiesEntry> OwnEntries(const std::string& logFile, const std::string& maxFileSize = "5MB")
+// The launcher's own configuration, with a pattern of the message alone;
+// the log file is given on its own.
+OwnLogConfiguration Configuration(std::uint64_t rollSize = kOwnLogRollSize)
 {
-    return {{"log4j.rootLogger", "Info, kAppender"},
-            {"log4j.appender.kAppender", "org.apache.log4j.RollingFileAppender"},
-            {"log4j.appender.kAppender.MaxFileSize", maxFileSize},
-            {"log4j.appender.kAppender.MaxBackupIndex", "1"},
-            {"log4j.appender.kAppender.File", logFile},
-            {"log4j.appender.kAppender.layout", "org.apache.log4j.PatternLayout"},
-            {"log4j.appender.kAppender.layout.ConversionPattern", "%m%n"}};
+    OwnLogConfiguration configuration;
+    configuration.pattern = "%m%n";
+    configuration.rollSize = rollSize;
+    return configuration;
 }
 
 std::string Same(const std::string& text)
@@ -34,13 +33,13 @@ std::string Same(const std::string& text)
     return text;
 }
 
-// Configures the library with the settings and gives the file its
-// appender ended up with.
-std::string ConfigureAndName(const std::vector<PropertiesEntry>& entries)
+// Configures the library with the settings rendered for the log file and
+// gives the file its appender ended up with.
+std::string ConfigureAndName(const std::string& logFile, std::uint64_t rollSize = kOwnLogRollSize)
 {
     log4cxx::LogManager::resetConfiguration();
     log4cxx::helpers::Properties properties;
-    for (const auto& [key, value] : LiteralSettings(entries, "log4j.appender.kAppender", Same)) {
+    for (const auto& [key, value] : RenderLibrarySettings(Configuration(rollSize), logFile, Same)) {
         log4cxx::LogString k, v;
         log4cxx::helpers::Transcoder::decodeUTF8(key, k);
         log4cxx::helpers::Transcoder::decodeUTF8(value, v);
@@ -67,7 +66,7 @@ TEST_P(OwnLogFile, LibraryOpensTheNamedPath)
     const fs::path logs = folder.Path() / GetParam();
     fs::create_directories(logs);
     const std::string file = (logs / "Link.1.0.0Log_20260101.txt").string();
-    EXPECT_EQ(ConfigureAndName(OwnEntries(file)), file);
+    EXPECT_EQ(ConfigureAndName(file), file);
     LOG4CXX_INFO(log4cxx::Logger::getRootLogger(), "line");
     EXPECT_EQ(testsupport::ReadFile(file), "line\n");
 }
@@ -84,7 +83,7 @@ TEST_F(OwnLogFile, RollsOverBesideTheNamedPath)
         const fs::path logs = folder.Path() / name;
         fs::create_directories(logs);
         const std::string file = (logs / "Link.txt").string();
-        ASSERT_EQ(ConfigureAndName(OwnEntries(file, "1KB")), file);
+        ASSERT_EQ(ConfigureAndName(file, 1024), file);
         for (int i = 0; i < 60; ++i)
             LOG4CXX_INFO(log4cxx::Logger::getRootLogger(), "line " << i << " of a log that rolls over");
         log4cxx::LogManager::resetConfiguration();

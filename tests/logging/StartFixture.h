@@ -77,6 +77,12 @@ protected:
         return e2e::Launch(request);
     }
 
+    // The files the start reads and writes, and the log of the overrides
+    // the tests write.
+    fs::path Override() const { return logFolder / "KDefault.ini"; }
+    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
+    fs::path SharedLog() const { return home.Path() / "shared.log"; }
+
     // What the cases both targets share need of the target (the Windows
     // side is WindowsStartFixture.h).
     static std::string ProgramFileName() { return "KestovaLink"; }

@@ -15,7 +15,7 @@
 #include <log4cxx/helpers/properties.h>
 #include <log4cxx/helpers/transcoder.h>
 
-#include "logging/OwnLogFile.h"
+#include "logging/LiteralSubstitution.h"
 #include "logging/SubstitutionCost.h"
 
 namespace {

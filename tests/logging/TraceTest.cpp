@@ -65,6 +65,80 @@ TEST_F(Traced, GeneratedConfiguration)
                  "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"});
 }
 
+// One start per outcome of the decision: what was decided, then what the
+// library did with it.
+struct OutcomeCase {
+    const char* name;
+    void (*arrange)(const fs::path& logFolder, const fs::path& home);
+    // LOG stands for the log folder, HOME for the home folder (UTF-8).
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const OutcomeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+const std::string kSharedOverride = "log4j.rootLogger=Info, shared\n"
+                                    "log4j.appender.shared=org.apache.log4j.FileAppender\n"
+                                    "log4j.appender.shared.File=HOME/shared.log\n"
+                                    "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
+
+std::string WithHome(std::string text, const fs::path& home)
+{
+    for (std::size_t at; (at = text.find("HOME")) != std::string::npos;)
+        text.replace(at, 4, Utf8(home));
+    return text;
+}
+
+const OutcomeCase kOutcomes[] = {
+    {"NoSettings", [](const fs::path& log, const fs::path&) { fs::create_directories(log / "KDefault.ini"); },
+     {"logging library: Apache log4cxx 1.0.0",
+      "logging: LOG/KDefault.ini: not a plain file (LOG/KDefault.ini: a folder); the library gets no settings",
+      "logging not configured"}},
+    {"TheOverride",
+     [](const fs::path& log, const fs::path& home) {
+         fs::create_directories(log);
+         std::ofstream(log / "KDefault.ini", std::ios::binary) << WithHome(kSharedOverride, home);
+     },
+     {"configuration chosen: the override LOG/KDefault.ini, as the library reads it (",
+      "logging configured from the override LOG/KDefault.ini", "log file HOME/shared.log: opened by the library"}},
+    {"AReadOnlyPropertiesFileEditedByHand",
+     [](const fs::path& log, const fs::path& home) {
+         fs::create_directories(log);
+         std::ofstream(log / "KestovaLink.ini", std::ios::binary) << WithHome(kSharedOverride, home);
+         fs::permissions(log / "KestovaLink.ini", fs::perms::owner_read | fs::perms::group_read);
+     },
+     {"properties file not written: LOG/KestovaLink.ini: read-only (",
+      "configuration chosen: the read-only LOG/KestovaLink.ini, as the library reads it (",
+      "logging configured from the read-only LOG/KestovaLink.ini", "log file HOME/shared.log: opened by the library"}},
+    {"TheLaunchersOwnSettings", [](const fs::path&, const fs::path&) {},
+     {"configuration chosen: the launcher's own settings, as written to LOG/KestovaLink.ini; its log file "
+      "LOG/KestovaLink/KestovaLink.1.0.0Log_",
+      "logging configured from the launcher's own settings, as written to LOG/KestovaLink.ini",
+      "log file LOG/KestovaLink/KestovaLink.1.0.0Log_"}},
+};
+
+class TracedOutcome : public Traced, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(TracedOutcome, SaysWhatWasDecidedAndWhatTheLibraryDid)
+{
+    GetParam().arrange(logFolder, home.Path());
+    EXPECT_EQ(Start().exitCode, 4u);
+    const std::vector<std::string> lines = TraceLines(trace);
+    for (std::string expected : GetParam().lines) {
+        for (std::size_t at; (at = expected.find("LOG")) != std::string::npos;)
+            expected.replace(at, 3, Utf8(logFolder));
+        expected = WithHome(expected, home.Path());
+        const auto begins = [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; };
+        EXPECT_NE(std::find_if(lines.begin(), lines.end(), begins), lines.end())
+            << expected << "\nin:\n" << testsupport::ReadFile(trace);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TracedOutcome, ::testing::ValuesIn(kOutcomes),
+                         [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
+
 // The trace says what the library did, not only what it was given: an
 // override's log file in a folder that is not there is not opened.
 TEST_F(Traced, LogFileTheLibraryCouldNotOpen)
@@ -196,28 +270,36 @@ TEST_F(Traced, OverrideOverTheReadLimitIsTracedAsSuch)
 }
 
 // An override that holds no settings (empty, or comments only) gives the
-// library nothing: not said to have configured it.
+// library nothing: not said to have configured it, and nothing of the
+// library's on the standard error (the library alone would complain there
+// that it has no appender; it could read the file, so it does not say it
+// could not).
 TEST_F(Traced, OverrideWithNoSettingsIsSaidToHoldNone)
 {
     fs::create_directories(logFolder);
     for (const char* text : {"", "# shared settings, all commented out\n! log4j.rootLogger=Info, x\n\n"}) {
         std::ofstream(logFolder / "KDefault.ini") << text;
         fs::remove(trace);
-        EXPECT_EQ(Start().exitCode, 4u);
+        const e2e::LaunchResult result = Start();
+        EXPECT_EQ(result.exitCode, 4u);
         const std::string path = Utf8(logFolder / "KDefault.ini");
         const std::vector<std::string> lines = TraceLines(trace);
-        ExpectLines(lines, {"logging: " + path + ": holds no settings; the library gets no settings"});
+        ExpectLines(lines, {"logging: " + path + ": holds no settings; the library gets no settings",
+                            "logging not configured"});
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "logging configured from the override " + path), lines.end());
+        EXPECT_EQ(result.standardError, "") << text;
     }
 }
 
-// Without the trace a refusal says nothing: the library's own words on
-// the standard error come only where the library alone could not read the
-// file either, held against the library alone on the same file.
+// Without the trace, the standard error carries the library's own words
+// only where the library alone could not read the file either (held
+// against the library alone on the same file), and one line of the
+// launcher's where it refused the file for what it is: which file, and why.
 struct StderrCase {
     const char* what;
     void (*arrange)(const fs::path& override);
     bool libraryWords;
+    const char* refusal; // the refusal's words after the file's name, or none
 };
 
 void PrintTo(const StderrCase& row, std::ostream* out)
@@ -227,33 +309,52 @@ void PrintTo(const StderrCase& row, std::ostream* out)
 
 const StderrCase kStderrCases[] = {
     {"over the read limit",
-     [](const fs::path& o) { std::ofstream(o) << "#" << std::string(300 * 1024, '-') << "\n"; }, false},
-    {"a folder", [](const fs::path& o) { fs::create_directory(o); }, false},
-    {"a link to nothing", [](const fs::path& o) { fs::create_symlink(o.parent_path() / "gone.ini", o); }, true},
+     [](const fs::path& o) { std::ofstream(o) << "#" << std::string(300 * 1024, '-') << "\n"; }, false, nullptr},
+    {"a folder", [](const fs::path& o) { fs::create_directory(o); }, false, "not a plain file ("},
+    {"a FIFO", [](const fs::path& o) { ASSERT_EQ(mkfifo(o.c_str(), 0666), 0); }, false, "not a plain file ("},
+    {"a link to nothing", [](const fs::path& o) { fs::create_symlink(o.parent_path() / "gone.ini", o); }, true,
+     nullptr},
+    {"empty", [](const fs::path& o) { std::ofstream{o}; }, false, nullptr},
+    {"comments only", [](const fs::path& o) { std::ofstream(o) << "# all commented out\n! log4j.rootLogger=Info, x\n"; },
+     false, nullptr},
 };
 
 class StandardError : public Bootstrap, public ::testing::WithParamInterface<StderrCase> {};
 
-TEST_P(StandardError, CarriesTheLibrarysWordsOnlyWhereTheLibraryAloneSaysThem)
+TEST_P(StandardError, CarriesTheLibrarysWordsWhereTheLibraryAloneSaysThemAndARefusalInOneLine)
 {
     fs::create_directories(logFolder);
     const fs::path override = logFolder / "KDefault.ini";
     GetParam().arrange(override);
+    deadline = std::chrono::seconds(20); // only turns a hang into a failure
     const e2e::LaunchResult result = Start();
+    EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 4u);
-    e2e::LaunchRequest alone;
-    alone.program = testsupport::ProgramFolder() / "library_alone";
-    alone.arguments = {override.string()};
-    alone.workingFolder = home.Path();
-    alone.deadline = std::chrono::seconds(60);
-    const std::string reference = e2e::Launch(alone).standardError;
     const std::string words = "Could not read configuration file";
     EXPECT_EQ(result.standardError.find(words) != std::string::npos, GetParam().libraryWords)
         << result.standardError;
     if (GetParam().libraryWords) {
+        e2e::LaunchRequest alone;
+        alone.program = testsupport::ProgramFolder() / "library_alone";
+        alone.arguments = {override.string()};
+        alone.workingFolder = home.Path();
+        alone.deadline = std::chrono::seconds(60);
+        const std::string reference = e2e::Launch(alone).standardError;
         EXPECT_NE(reference.find(words), std::string::npos) << reference;
+    } else {
+        EXPECT_EQ(result.standardError.find("log4cxx"), std::string::npos) << result.standardError;
     }
-    EXPECT_EQ(result.standardError.find("not used"), std::string::npos) << result.standardError;
+    // The refusal, once, as one whole line naming the file.
+    const std::string line = "KestovaLink: logging: " + Utf8(override) + ": ";
+    const std::size_t at = result.standardError.find(line);
+    EXPECT_EQ(at != std::string::npos, GetParam().refusal != nullptr) << result.standardError;
+    if (GetParam().refusal != nullptr && at != std::string::npos) {
+        const std::string said = result.standardError.substr(at, result.standardError.find('\n', at) + 1 - at);
+        EXPECT_EQ(said.rfind(line + GetParam().refusal, 0), 0u) << said;
+        EXPECT_TRUE(said.ends_with("; the library gets no settings\n")) << said;
+        EXPECT_TRUE(at == 0 || result.standardError[at - 1] == '\n') << result.standardError;
+        EXPECT_EQ(result.standardError.find(line, at + 1), std::string::npos) << result.standardError;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StandardError, ::testing::ValuesIn(kStderrCases));
@@ -312,6 +413,8 @@ TEST_F(TracedWithoutWriteAccess, RefusedLogFileAndUnwrittenPropertiesAreSaidPlai
     EXPECT_EQ(refusal->find("refused", refusal->find("refused") + 1), std::string::npos) << *refusal;
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("as written to"), std::string::npos) << line;
+    // It ends the start's logging: said without the trace too, the same line.
+    EXPECT_EQ(result.standardError, "KestovaLink: " + *refusal + "\n");
 }
 
 // The trace's file is judged as every file the launcher opens: the user's

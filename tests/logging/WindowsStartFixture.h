@@ -3,6 +3,7 @@
 // bootstrap's Windows start tests.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -163,6 +164,86 @@ private:
     std::vector<HANDLE> processes_;
 };
 
+// What a program wrote to the debug output (OutputDebugString) from its
+// start to its end, run as a debuggee; its exit code once it ended.
+struct DebugOutput {
+    std::vector<std::string> lines; // UTF-8, each as the program gave it
+    bool ended = false;
+    DWORD exitCode = 0;
+};
+
+inline std::string DebugString(HANDLE process, const OUTPUT_DEBUG_STRING_INFO& info)
+{
+    const std::size_t unit = info.fUnicode ? sizeof(wchar_t) : 1;
+    std::string bytes(info.nDebugStringLength * unit, '\0');
+    SIZE_T read = 0;
+    if (!ReadProcessMemory(process, info.lpDebugStringData, bytes.data(), bytes.size(), &read))
+        return "(unreadable)";
+    std::wstring text;
+    if (info.fUnicode) {
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), read / sizeof(wchar_t));
+    } else {
+        text.resize(read);
+        text.resize(static_cast<std::size_t>(
+            MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(read), text.data(), static_cast<int>(read))));
+    }
+    if (!text.empty() && text.back() == L'\0')
+        text.pop_back();
+    const std::u8string utf8 = fs::path(text).u8string();
+    return std::string(utf8.begin(), utf8.end());
+}
+
+inline DebugOutput RunUnderDebugger(const fs::path& program, const std::wstring& arguments, const fs::path& folder)
+{
+    DebugOutput output;
+    std::wstring line = L"\"" + program.wstring() + L"\" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr,
+                        folder.wstring().c_str(), &startup, &process)) {
+        ADD_FAILURE() << "could not start " << program << ": error " << GetLastError();
+        return output;
+    }
+    for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !output.ended && std::chrono::steady_clock::now() < end;) {
+        DEBUG_EVENT event{};
+        if (!WaitForDebugEvent(&event, 1000))
+            continue;
+        DWORD status = DBG_CONTINUE;
+        switch (event.dwDebugEventCode) {
+        case CREATE_PROCESS_DEBUG_EVENT:
+            if (event.u.CreateProcessInfo.hFile != nullptr)
+                CloseHandle(event.u.CreateProcessInfo.hFile);
+            break;
+        case LOAD_DLL_DEBUG_EVENT:
+            if (event.u.LoadDll.hFile != nullptr)
+                CloseHandle(event.u.LoadDll.hFile);
+            break;
+        case EXCEPTION_DEBUG_EVENT:
+            // The system's breakpoint at the start is the debugger's; any
+            // other exception is the program's own to handle.
+            if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
+                status = DBG_EXCEPTION_NOT_HANDLED;
+            break;
+        case OUTPUT_DEBUG_STRING_EVENT:
+            output.lines.push_back(DebugString(process.hProcess, event.u.DebugString));
+            break;
+        case EXIT_PROCESS_DEBUG_EVENT:
+            output.exitCode = event.u.ExitProcess.dwExitCode;
+            output.ended = true;
+            break;
+        default:
+            break;
+        }
+        ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+    }
+    if (!output.ended)
+        TerminateProcess(process.hProcess, 1); // ends with this debugger too
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return output;
+}
 
 class WindowsBootstrap : public ::testing::Test {
 protected:

@@ -231,10 +231,24 @@ public:
         EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
     }
 
-    // This build links no logging library: no one reads the override, and
-    // the start configures nothing, so no log appears anywhere.
+    // This build links no logging library: the override is read and
+    // judged, but the start configures nothing, so no log appears; the own
+    // log file is judged and claimed for the library (created empty), and
+    // nothing is written into it.
     void ExpectSharedLog() const { EXPECT_FALSE(fs::exists(SharedLog())); }
-    void ExpectOwnLog() const { EXPECT_EQ(Below(logFolder / "KestovaLink"), std::vector<fs::path>{}); }
+    void ExpectOwnLog() const
+    {
+        const std::vector<fs::path> logs = Below(logFolder / "KestovaLink");
+        ASSERT_EQ(logs.size(), 1u);
+        const std::vector<std::string> dates = testsupport::DatesAroundToday();
+        EXPECT_NE(std::find_if(dates.begin(), dates.end(),
+                               [&](const std::string& date) {
+                                   return logs[0] == fs::path("KestovaLink.1.0.0Log_" + date + ".txt");
+                               }),
+                  dates.end())
+            << logs[0];
+        EXPECT_EQ(fs::file_size(logFolder / "KestovaLink" / logs[0]), 0u);
+    }
 
     std::map<fs::path, std::string> kept;
     std::vector<fs::path> made;
@@ -267,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
 
 // The start-up trace of the bootstrap's decisions, to a file whose name
 // the ANSI code page cannot hold.
-enum class TracedSetup { Nothing, Override, Locked, SecondName };
+enum class TracedSetup { Nothing, Override, OverrideFolder, OwnLogFolder, Locked, SecondName };
 
 struct TraceCase {
     const char* name;
@@ -284,6 +298,11 @@ TEST_P(TracedBootstrap, SaysWhatItChose)
     HANDLE held = INVALID_HANDLE_VALUE;
     if (GetParam().setup == TracedSetup::Override)
         std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info\n";
+    if (GetParam().setup == TracedSetup::OverrideFolder)
+        fs::create_directories(logFolder / "KDefault.ini");
+    if (GetParam().setup == TracedSetup::OwnLogFolder)
+        for (const std::string& date : testsupport::DatesAroundToday())
+            fs::create_directories(logFolder / "KestovaLink" / ("KestovaLink.1.0.0Log_" + date + ".txt"));
     if (GetParam().setup == TracedSetup::SecondName) {
         std::ofstream(scratch.Path() / "backup.ini") << "a backup";
         ASSERT_TRUE(CreateHardLinkW(properties.c_str(), (scratch.Path() / "backup.ini").c_str(), nullptr));
@@ -323,11 +342,25 @@ TEST_P(TracedBootstrap, SaysWhatItChose)
 INSTANTIATE_TEST_SUITE_P(
     Choices, TracedBootstrap,
     ::testing::Values(
+        // One start per outcome of the decision, which this build makes and
+        // traces as every build does; only the binding is the stand-in.
         TraceCase{"Generated", TracedSetup::Nothing,
                   {"log folder: LOG", "override: none", "properties file written: LOG\\KestovaLink.ini",
+                   "configuration chosen: the launcher's own settings, as written to LOG\\KestovaLink.ini; its log "
+                   "file LOG\\KestovaLink\\KestovaLink.1.0.0Log_",
                    "logging: this build has no logging library; nothing configured", "exit code: 2"}},
         TraceCase{"Override", TracedSetup::Override,
                   {"override found: LOG\\KDefault.ini",
+                   "configuration chosen: the override LOG\\KDefault.ini, as the library reads it (",
+                   "logging: this build has no logging library; nothing configured"}},
+        TraceCase{"OverrideAFolder", TracedSetup::OverrideFolder,
+                  {"override found: LOG\\KDefault.ini",
+                   "logging: LOG\\KDefault.ini: not a plain file (LOG\\KDefault.ini: a folder); the library gets no "
+                   "settings",
+                   "logging: this build has no logging library; nothing configured"}},
+        TraceCase{"OwnLogFileAFolder", TracedSetup::OwnLogFolder,
+                  {"properties file written: LOG\\KestovaLink.ini",
+                   "logging: LOG\\KestovaLink.ini: not used: its log file is not a plain file (",
                    "logging: this build has no logging library; nothing configured"}},
         TraceCase{"Locked", TracedSetup::Locked,
                   {"properties file not written: LOG\\KestovaLink.ini: cannot be used (LOG\\KestovaLink.ini: "}},
@@ -335,6 +368,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {"properties file not written: LOG\\KestovaLink.ini: a file with a second name (a snapshot or "
                    "backup), left alone (LOG\\KestovaLink.ini)"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A refusal that ends the start's logging is said where support staff can
+// read it without the trace and without a window: the debug output, as one
+// line naming the file and why. A start that uses what it chose says
+// nothing there.
+TEST_F(WindowsBootstrap, RefusalIsSaidInTheDebugOutput)
+{
+    const fs::path program = testsupport::ProgramFolder() / "KestovaLink.exe";
+    fs::create_directories(logFolder / "KDefault.ini");
+    const loggingtest::DebugOutput refused = loggingtest::RunUnderDebugger(program, L"--exit=2", scratch.Path());
+    ASSERT_TRUE(refused.ended);
+    EXPECT_EQ(refused.exitCode, 2u);
+    const std::u8string path = (logFolder / "KDefault.ini").u8string();
+    const std::string shown(path.begin(), path.end());
+    EXPECT_EQ(refused.lines, std::vector<std::string>{"KestovaLink: logging: " + shown + ": not a plain file (" + shown +
+                                                      ": a folder); the library gets no settings\r\n"});
+
+    fs::remove_all(logFolder / "KDefault.ini");
+    const loggingtest::DebugOutput used = loggingtest::RunUnderDebugger(program, L"--exit=2", scratch.Path());
+    ASSERT_TRUE(used.ended);
+    EXPECT_EQ(used.exitCode, 2u);
+    EXPECT_EQ(used.lines, std::vector<std::string>{});
+}
 
 // A path of fewer than 260 characters can still take more than 260 bytes in
 // code page 932: the module path then comes back cut (under Wine without a
@@ -352,7 +408,13 @@ TEST_F(WindowsBootstrap, ExecutableWhoseCodePagePathDoesNotFitGoesWithoutAName)
     fs::create_directories(moved);
     const MovedDocuments setting(moved);
     ExpectRunReached(Start(program));
-    EXPECT_EQ(Below(moved / "Kestova" / "SystemLog"), std::vector<fs::path>{".ini"});
+    // The properties file and the log file it names, claimed for the
+    // library, both without a name.
+    std::vector<fs::path> below = Below(moved / "Kestova" / "SystemLog");
+    std::sort(below.begin(), below.end());
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_EQ(below[1], fs::path(".ini"));
+    EXPECT_EQ(below[0].wstring().rfind(L".1.0.0Log_", 0), 0u) << below[0];
 }
 
 } // namespace

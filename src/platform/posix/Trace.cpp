@@ -13,6 +13,19 @@
 namespace platform {
 namespace {
 
+// All of the bytes, in as few writes as the system takes.
+void WriteAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 // The trace's destination for the rest of the process; closed at exit.
 class TraceDestination {
 public:
@@ -51,17 +64,7 @@ public:
 
     bool IsOpen() const { return descriptor_ >= 0; }
 
-    void Write(std::string_view bytes) const
-    {
-        while (!bytes.empty()) {
-            const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return;
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
+    void Write(std::string_view bytes) const { WriteAll(descriptor_, bytes); }
 
 private:
     int descriptor_ = -1;
@@ -87,6 +90,15 @@ bool DestinationIsOpen()
 void WriteToDestination(std::string_view bytes)
 {
     Destination().Write(bytes);
+}
+
+void WriteDiagnostic(std::string_view line)
+{
+    // A trace to standard error has said it there already.
+    const char* traced = std::getenv(kTraceVariable);
+    if (traced != nullptr && std::string_view(traced) == "1")
+        return;
+    WriteAll(STDERR_FILENO, line);
 }
 
 // The executable's file name without extension, as the system names it

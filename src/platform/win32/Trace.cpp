@@ -82,6 +82,13 @@ void WriteToDestination(std::string_view bytes)
     Destination().Write(bytes);
 }
 
+// The debug output takes UTF-16, so a name the ANSI code page cannot hold
+// comes out right.
+void WriteDiagnostic(std::string_view line)
+{
+    ::OutputDebugStringW(Utf8ToUtf16<wchar_t>(line).c_str());
+}
+
 // The executable's file name without extension, in UTF-8: read as UTF-16,
 // so a name the ANSI code page cannot hold comes out right.
 std::string ExecutableName()
