@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Text as Windows tools read it: what the release package ships.
 
-Usage: windows_text.py INPUT OUTPUT
+Usage: python3 -m kestova_release.windows_text [--as-is-without-form] INPUT OUTPUT
 Writes INPUT (UTF-8, any line ends) to OUTPUT in the form its name asks for
 (form_of): CR LF line ends and a last line that ends, and a byte-order mark
 where the form has one. Fails, writing nothing, on text that is not UTF-8,
-on a lone CR, or on a file that must be ASCII and is not.
+on a lone CR, or on a file that must be ASCII and is not; and on a name of
+no text form, which --as-is-without-form copies unchanged instead (the kit's
+files that are not text, such as an import library).
 
 The forms: documents (.txt) and the installer fragment (.wxs) are UTF-8 with
 a byte-order mark, which Notepad on Windows 7 and 8 needs to tell UTF-8 from
@@ -77,16 +79,19 @@ def faults(name, data):
 
 
 def main(argv):
+    as_is = argv[1:2] == ["--as-is-without-form"]
+    if as_is:
+        argv = argv[:1] + argv[2:]
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
     source, target = Path(argv[1]), Path(argv[2])
     form = form_of(target.name)
-    if form is None:
+    if form is None and not as_is:
         print(f"windows_text: {target.name}: no text form for such a name", file=sys.stderr)
         return 2
     try:
-        data = convert(source.read_bytes(), form)
+        data = convert(source.read_bytes(), form) if form else source.read_bytes()
     except (OSError, ValueError) as error:
         print(f"windows_text: {source}: {error}", file=sys.stderr)
         return 1
