@@ -1,6 +1,7 @@
 # What the release package holds, declared once.
 #
-# kl_ship(DESTINATION FROM SOURCE KIND KIND [PDB] [VERSIONED] [HOLDS PHRASE...])
+# kl_ship(DESTINATION FROM SOURCE KIND KIND [PDB] [VERSIONED] [HOLDS PHRASE...]
+#         [FOLDER [DEPENDS TARGET...]])
 # One call per shipped file. DESTINATION is its path in the product zip (for
 # KIND pdb: in the symbols zip); FROM the file the build takes it from (a
 # generator expression such as $<TARGET_FILE:T> serves); KIND one of
@@ -18,6 +19,10 @@
 #            symbol-store layout
 # PDB (binaries): the binary's PDB, NAME.pdb, goes into the symbols zip too.
 # VERSIONED (binaries): its version block carries the project's version.
+# FOLDER (kit): SOURCE is a folder, and every file the build puts there ships
+# below DESTINATION (a library's headers, say), listed when the package is
+# made and checked rather than when configuring; DEPENDS names the targets
+# that fill it.
 # Binaries in bin/ are installed into the host's folder, the other installed
 # files into its KestovaLink subfolder (the installer fragment, which the
 # package check holds to this).
@@ -51,7 +56,7 @@ function(kl_ship_record)
     while(left GREATER 0)
         list(POP_FRONT ARGN key value)
         math(EXPR left "${left} - 2")
-        if(key STREQUAL "holds" OR key STREQUAL "versioned")
+        if(key MATCHES "^(holds|versioned|folder)$")
             string(JSON record SET "${record}" ${key} "${value}")
         else()
             kl_json_string(value "${value}")
@@ -65,10 +70,11 @@ function(kl_ship_record)
 endfunction()
 
 function(kl_ship destination)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "PDB;VERSIONED" "FROM;KIND" "HOLDS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "PDB;VERSIONED;FOLDER" "FROM;KIND" "HOLDS;DEPENDS")
     if(arg_UNPARSED_ARGUMENTS OR NOT arg_FROM OR NOT arg_KIND IN_LIST KESTOVA_SHIPPING_KINDS
        OR ((arg_PDB OR arg_VERSIONED) AND NOT arg_KIND MATCHES "^(signed|binary)$")
-       OR (arg_HOLDS AND NOT arg_KIND STREQUAL "licence"))
+       OR (arg_HOLDS AND NOT arg_KIND STREQUAL "licence")
+       OR ((arg_FOLDER OR arg_DEPENDS) AND NOT arg_KIND STREQUAL "kit"))
         message(FATAL_ERROR "kl_ship(${destination} ${ARGN}): see cmake/KestovaShipping.cmake for the form")
     endif()
     get_property(declared GLOBAL PROPERTY KESTOVA_SHIPPED_PATHS)
@@ -76,7 +82,7 @@ function(kl_ship destination)
         message(FATAL_ERROR "kl_ship: ${destination} is declared twice")
     endif()
     set_property(GLOBAL APPEND PROPERTY KESTOVA_SHIPPED_PATHS ${destination})
-    if(NOT arg_FROM MATCHES "^\\$<" AND NOT EXISTS ${arg_FROM})
+    if(NOT arg_FROM MATCHES "^\\$<" AND NOT EXISTS ${arg_FROM} AND NOT arg_FOLDER)
         get_source_file_property(generated ${arg_FROM} GENERATED)
         if(NOT generated)
             message(WARNING "${arg_FROM} is missing: installing and packaging will fail until the file is "
@@ -85,6 +91,24 @@ function(kl_ship destination)
     endif()
 
     get_filename_component(name ${destination} NAME)
+    if(arg_FOLDER)
+        # Its files are known once the build has made them: mirrored into
+        # package-text/ as Windows text at every build, installed as a folder.
+        set(built ${CMAKE_BINARY_DIR}/package-text/${destination})
+        string(MAKE_C_IDENTIFIER "kl_ship_${destination}" target)
+        add_custom_target(${target} ALL
+            COMMAND ${KESTOVA_RELEASE_TOOL} kestova_release.windows_text --folder --as-is-without-form
+                    ${arg_FROM} ${built}
+            COMMENT "Windows text: ${destination}/"
+            VERBATIM)
+        if(arg_DEPENDS)
+            add_dependencies(${target} ${arg_DEPENDS})
+        endif()
+        set_property(GLOBAL APPEND PROPERTY KESTOVA_PACKAGE_FOLDERS ${target})
+        install(DIRECTORY ${built}/ DESTINATION ${destination})
+        kl_ship_record(path ${destination} kind kit zip product from ${arg_FROM} built ${built} folder true)
+        return()
+    endif()
     if(arg_KIND STREQUAL "pdb")
         kl_ship_record(path ${destination} kind pdb zip symbols from ${arg_FROM} built ${arg_FROM} binary "")
         return()
@@ -147,7 +171,11 @@ endfunction()
 # the signing time).
 function(kl_write_release_manifest stem)
     get_property(texts GLOBAL PROPERTY KESTOVA_PACKAGE_TEXTS)
+    get_property(folders GLOBAL PROPERTY KESTOVA_PACKAGE_FOLDERS)
     add_custom_target(kl_package_texts ALL DEPENDS ${texts})
+    if(folders)
+        add_dependencies(kl_package_texts ${folders})
+    endif()
     set(manifest ${CMAKE_BINARY_DIR}/release-manifest.json)
 
     # Signing with the certificate the environment names for this packaging

@@ -12,7 +12,7 @@ Usage: python3 -m kestova_release.manifest BUILD QUESTION
 """
 import json
 import sys
-from dataclasses import dataclass
+from dataclasses import dataclass, replace
 from pathlib import Path
 
 NAME = "release-manifest.json"
@@ -38,6 +38,19 @@ class Entry:
         return self.kind in BINARY_KINDS
 
 
+def _entries(item):
+    """The file a declaration names; for a folder's (FOLDER), each file the build has put below it."""
+    entry = Entry(path=item["path"], kind=item["kind"], zip=item["zip"], source=Path(item["from"]),
+                  built=Path(item["built"]), installed=item.get("installed", ""), pdb=item.get("pdb", ""),
+                  versioned=bool(item.get("versioned")), holds=tuple(item.get("holds", ())),
+                  binary=item.get("binary", ""))
+    if not item.get("folder"):
+        return [entry]
+    files = sorted(path.relative_to(entry.built) for path in entry.built.rglob("*") if path.is_file())
+    return [replace(entry, path=f"{entry.path}/{relative.as_posix()}", source=entry.source / relative,
+                    built=entry.built / relative) for relative in files]
+
+
 class Manifest:
     def __init__(self, data, where):
         self.where = where
@@ -48,11 +61,7 @@ class Manifest:
         self.build_dir = Path(data["build"])
         self.product_zip = data["zips"]["product"]
         self.symbols_zip = data["zips"]["symbols"]
-        self.entries = [Entry(path=item["path"], kind=item["kind"], zip=item["zip"], source=Path(item["from"]),
-                              built=Path(item["built"]), installed=item.get("installed", ""),
-                              pdb=item.get("pdb", ""), versioned=bool(item.get("versioned")),
-                              holds=tuple(item.get("holds", ())), binary=item.get("binary", ""))
-                        for item in data["files"]]
+        self.entries = [entry for item in data["files"] for entry in _entries(item)]
 
     @classmethod
     def load(cls, build):
