@@ -53,14 +53,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# What a test that said it was skipped gave as its reason: its SKIPPED: line,
-# else its last line of output (CTest's LastTest.log of the run).
+# What a test that was skipped gave as its reason, from CTest's LastTest.log
+# of the run: a release check's SKIPPED: line, GoogleTest's message under
+# "FILE:LINE: Skipped" (with that place), else its last line of output.
 skip_reason() { # LAST_TEST_LOG TEST
     awk -v name="$2" '
         /^[0-9]+\/[0-9]+ Testing: / { line = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", line); inside = (line == name); next }
-        inside && /^<end of output>$/ { print (reason != "" ? reason : last); exit }
-        inside && /^SKIPPED:/ && reason == "" { reason = $0 }
-        inside && NF { last = $0 }' "$1"
+        !inside { next }
+        /^<end of output>$/ { print (reason != "" ? reason : last); exit }
+        place != "" && reason == "" { reason = $0 " (" place ")"; place = "" }
+        /: Skipped$/ && reason == "" { place = $0; sub(/: Skipped$/, "", place); next }
+        /^SKIPPED:/ && reason == "" { reason = $0 }
+        NF { last = $0 }' "$1"
 }
 
 run_workflow() {
