@@ -1,7 +1,7 @@
 # Hardening of the Windows binaries, as a Windows product is expected to
 # carry it. lld sets the first two for PE images by default; they are named
 # here so that no other linker default can drop them, and
-# scripts/check-package.py checks them in the shipped executable.
+# the package check (scripts/kestova_release/pe_checks.py) checks them in every shipped binary.
 #   --dynamicbase      the loader may place the image anywhere (ASLR);
 #                      relocations are kept for it
 #   --nxcompat         data pages are never executable (DEP)

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
-# Tests the timestamp step (scripts/add-timestamp.py) on a copy of a signed,
-# packaged build, against a timestamping authority of its own on 127.0.0.1
-# (tests/packaging/local_tsa.py, replies made by `openssl ts`): afterwards the
-# executable's signature carries a timestamp that verifies against that
-# authority, the folder's and the zips' SHA256SUMS are right, the zip holds
-# the timestamped executable, and the package passes check-package.py.
-#   check-timestamp.sh BUILD CERTIFICATES  (the folder of make-test-certificate.sh,
-#                                           whose certificate signed the package)
+# Tests the timestamp step (python3 -m kestova_release.timestamp) on a copy of
+# a signed package, against a timestamping authority of its own on 127.0.0.1
+# (tests/packaging/local_tsa.py, replies made by `openssl ts`): afterwards
+# every file the build declares signed carries a timestamp that verifies
+# against that authority, the zip holds those files, the folder's and the
+# zips' SHA256SUMS are right, and the package passes the package check.
+#   check-timestamp.sh BUILD PACKAGE CERTIFICATE  (the certificate that signed the package)
 set -euo pipefail
-[ $# -eq 2 ] || { echo "usage: $0 BUILD CERTIFICATES" >&2; exit 2; }
-build=$(cd "$1" && pwd) certificates=$(cd "$2" && pwd) source=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -eq 3 ] || { echo "usage: $0 BUILD PACKAGE CERTIFICATE" >&2; exit 2; }
+build=$(cd "$1" && pwd) package=$(cd "$2" && pwd) certificate=$3 source=$(cd "$(dirname "$0")/.." && pwd)
+export PYTHONPATH=$source/scripts
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestova-timestamp.XXXXXX")
 server=
 cleanup() {
@@ -55,27 +55,32 @@ server=$!
 for _ in $(seq 100); do [ -s "$tsa/port" ] && break; sleep 0.1; done
 [ -s "$tsa/port" ] || fail "the local timestamping authority did not start"
 
-# A copy of the packaged build: what check-package.py reads.
-copy=$work/build
-mkdir -p "$copy/bin" "$copy/package-stage"
-cp "$build/CMakeCache.txt" "$build"/KestovaLink-*-win32*.zip "$build/SHA256SUMS" "$copy/"
-cp "$build/bin/KestovaLink.exe" "$build/bin/AppRun.dll" "$copy/bin/"
-cp -r "$build/package-stage/product" "$copy/package-stage/"
-exe=$(echo "$copy"/package-stage/product/KestovaLink-*-win32/bin/KestovaLink.exe)
-cp "$exe" "$work/before.exe"
+# A copy of the package: the zips, their sums and the staged product folder.
+stem=$(python3 -m kestova_release.manifest "$build" stem)
+mapfile -t zips < <(python3 -m kestova_release.manifest "$build" zips)
+copy=$work/package
+mkdir -p "$copy/package-stage"
+cp "${zips[@]/#/$package/}" "$package/SHA256SUMS" "$copy/"
+cp -r "$package/package-stage/product" "$copy/package-stage/"
+folder=$copy/package-stage/product/$stem
+mapfile -t signed < <(python3 -m kestova_release.manifest "$build" signed)
+[ "${#signed[@]}" -gt 0 ] || fail "the build declares no signed file"
+mkdir "$work/before"
+for file in "${signed[@]}"; do cp "$folder/$file" "$work/before/${file//\//_}"; done
 
-python3 "$source/scripts/add-timestamp.py" "$copy" "http://127.0.0.1:$(cat "$tsa/port")/"
-! cmp -s "$exe" "$work/before.exe" || fail "the executable did not change"
-osslsigncode verify -CAfile "$certificates/test-signing.crt" -TSA-CAfile "$tsa/root.crt" -in "$exe" \
-    >"$work/verify.log" 2>&1 || { cat "$work/verify.log" >&2; fail "the timestamped signature does not verify"; }
-grep -q "Timestamp Server Signature verification: ok" "$work/verify.log" ||
-    { cat "$work/verify.log" >&2; fail "no verified timestamp"; }
-echo "timestamped: $(grep -m1 -i 'Timestamp time' "$work/verify.log" || echo 'timestamp verified')"
+python3 -m kestova_release.timestamp "$build" "http://127.0.0.1:$(cat "$tsa/port")/" --package "$copy"
+for file in "${signed[@]}"; do
+    ! cmp -s "$folder/$file" "$work/before/${file//\//_}" || fail "$file did not change"
+    osslsigncode verify -CAfile "$certificate" -TSA-CAfile "$tsa/root.crt" -in "$folder/$file" \
+        >"$work/verify.log" 2>&1 || { cat "$work/verify.log" >&2; fail "$file: the timestamped signature does not verify"; }
+    grep -q "Timestamp Server Signature verification: ok" "$work/verify.log" ||
+        { cat "$work/verify.log" >&2; fail "$file: no verified timestamp"; }
+    echo "$file timestamped: $(grep -m1 -i 'Timestamp time' "$work/verify.log" || echo 'timestamp verified')"
+done
+python3 -m zipfile -e "$copy/${zips[0]}" "$work/unpacked"
+for file in "${signed[@]}"; do
+    cmp -s "$work/unpacked/$stem/$file" "$folder/$file" || fail "the zip does not hold the timestamped $file"
+done
 (cd "$copy" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS beside the zips is wrong"
-(cd "$(dirname "$(dirname "$exe")")" && sha256sum -c --quiet SHA256SUMS) || fail "the package's SHA256SUMS is wrong"
-python3 -c 'import sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
-    sys.exit(z.read(sys.argv[2]) != open(sys.argv[3], "rb").read())' \
-    "$(echo "$copy"/KestovaLink-*-win32.zip)" "$(basename "$(dirname "$(dirname "$exe")")")/bin/KestovaLink.exe" "$exe" ||
-    fail "the zip does not hold the timestamped executable"
-/usr/bin/python3 "$source/scripts/check-package.py" "$copy"
+(cd "$folder" && sha256sum -c --quiet SHA256SUMS) || fail "the package's SHA256SUMS is wrong"
+/usr/bin/python3 -m kestova_release.check_package "$build" "$copy" --certificate "$certificate"

@@ -13,6 +13,8 @@
 #            process (CTest) runs, then ends the prefix's server
 set -euo pipefail
 
+. "$(dirname "$0")/wine-setup.sh"
+
 mode=run
 case "${1:-}" in
     --end|--can-run|--keep-desktop) mode=${1#--}; shift ;;
@@ -24,29 +26,19 @@ bindir=$(cd "$(dirname "$program")" && pwd)
 pe_offset=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
 machine=$(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ')
 case "$machine" in
-    014c|14c) arch=win32; loader=/usr/lib/wine/wine ;;
-    8664) arch=win64; loader=/usr/lib/wine/wine64 ;;
+    014c|14c) arch=win32 ;;
+    8664) arch=win64 ;;
     *) echo "wine-run: $program is not an i386 or x86-64 PE file" >&2; exit 125 ;;
 esac
-[ -x "$loader" ] || loader=$(command -v wine)
 if [ "$mode" = can-run ]; then
-    exec "$loader" --version >/dev/null 2>&1
+    kl_wine_can_run "$arch"
+    exit
 fi
-
-export WINEPREFIX=${KESTOVA_WINEPREFIX:-$(dirname "$bindir")/wineprefix-$arch}
-export WINEARCH=$arch
-export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
-# A new prefix links its Documents and Desktop folders to $HOME, and Wine
-# writes menu and file-type entries there: a home of the prefix's own keeps
-# the tests' log folders and those entries out of the user's home, and
-# keeps prefixes of other builds from sharing one log folder.
-export HOME=${KESTOVA_WINE_HOME:-$WINEPREFIX-home}
-mkdir -p "$HOME"
+loader=$(kl_wine_loader "$arch")
+kl_wine_environment "${KESTOVA_WINEPREFIX:-$(dirname "$bindir")/wineprefix-$arch}" "$arch" "${KESTOVA_WINE_HOME:-}"
 
 if [ "$mode" = end ]; then
-    wineserver -k >/dev/null 2>&1 && wineserver -w >/dev/null 2>&1 || true
+    kl_wine_end "$WINEPREFIX"
     exit 0
 fi
 
@@ -95,12 +87,23 @@ fi
 # A program that only waits for input keeps it up; when the caller is gone,
 # the prefix's server is ended, the waiting program with it, and the waiting
 # group last.
+# It returns once that program is up: a case started before it would bring
+# the desktop up itself, and the desktop would hold that case's output open
+# for the whole run, so that CTest waited for it until its deadline.
 if [ "$mode" = keep-desktop ]; then
+    ready=$WINEPREFIX.desktop-kept
+    rm -f "$ready"
     setsid bash -c '
-        sleep infinity | "$0" cmd /c "set /p line=" >/dev/null 2>&1 &
+        . "$2"
+        sleep infinity | "$0" cmd /c "echo up& set /p line=" >"$3" 2>/dev/null &
         while kill -0 "$1" 2>/dev/null; do sleep 1; done
-        wineserver -k
-        kill 0' "$loader" "$PPID" </dev/null >/dev/null 2>&1 &
+        kl_wine_end "$WINEPREFIX"
+        kill 0' "$loader" "$PPID" "$(dirname "$0")/wine-setup.sh" "$ready" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 600); do
+        grep -q up "$ready" 2>/dev/null && exit 0
+        sleep 0.1
+    done
+    echo "wine-run: the program that keeps the desktop up did not start within a minute" >&2
     exit 0
 fi
 

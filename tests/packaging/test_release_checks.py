@@ -1,17 +1,17 @@
 #!/usr/bin/env python3
 """The release's own checks held against the built executable and copies
-made to fail them: the zip writer's fixed form and refusals, and
-check-package's header, signature, stripping, symbols, version, hardening
-and import checks; and its checks of what ships beside the program (Windows
-text, the component kit, the installer fragment, release notes, licence, the
-zips' SHA256SUMS), held against the texts this build packages and a broken
-copy of each.
+made to fail them: the zip writer's fixed form and refusals, and the PE
+checks' header, signature, stripping, symbols, version, hardening and import
+checks; and the package check's checks of what ships beside the program (the
+listing, SHA256SUMS, Windows text, the component kit, the installer fragment,
+release notes, licences, the zips' SHA256SUMS), held against the files this
+build packages (its release manifest) and a broken copy of each. The whole
+package check runs on a real package in the release_package_check test.
 
-Usage: test_release_checks.py EXE SOURCE_DIR PROJECT_VERSION
-(EXE's PDB, AppRun.dll and its PDB lie beside it, as the build leaves them.)
+Usage: test_release_checks.py EXE    (scripts/ on PYTHONPATH)
+(EXE's PDB, AppRun.dll and its PDB lie beside it, and the release manifest in
+the build folder above, as the build leaves them.)
 """
-import hashlib
-import importlib.util
 import os
 import struct
 import subprocess
@@ -23,27 +23,23 @@ from pathlib import Path
 
 import pefile
 
-EXE, SOURCE, VERSION = Path(sys.argv[1]), Path(sys.argv[2]), sys.argv[3]
-MAKE_ZIP = SOURCE / "scripts" / "make-zip.py"
-STAGE_SYMBOLS = SOURCE / "scripts" / "stage-symbols.py"
+from kestova_release import check_package as check
+from kestova_release import make_zip as zips
+from kestova_release import pe_checks as pe
+from kestova_release import stage_symbols, sums, windows_text
+from kestova_release.manifest import Manifest
+
+EXE = Path(sys.argv[1])
+NAME = "bin/KestovaLink.exe"
 STEM = "KestovaLink-test-win32-symbols"
 COMPONENT = EXE.parent / "AppRun.dll"
-
-
-def load_check_package():
-    sys.path.insert(0, str(SOURCE / "scripts"))  # its helpers beside it
-    found = importlib.util.spec_from_file_location("check_package", SOURCE / "scripts" / "check-package.py")
-    module = importlib.util.module_from_spec(found)
-    found.loader.exec_module(module)
-    return module
-
-
-check = load_check_package()
+MANIFEST = Manifest.load(EXE.parent.parent)
+VERSION = MANIFEST.version
 
 
 def make_zip(output, root, name, seconds=1765500000):
-    return subprocess.run([sys.executable, str(MAKE_ZIP), str(output), str(root), name, str(seconds)],
-                          capture_output=True, text=True)
+    return subprocess.run([sys.executable, "-m", "kestova_release.make_zip", str(output), str(root), name,
+                           str(seconds)], capture_output=True, text=True)
 
 
 def fill(root, file_mode, folder_mode, when):
@@ -67,7 +63,7 @@ class ZipForm(unittest.TestCase):
             for name in ("one", "two"):
                 self.assertEqual(make_zip(scratch / f"{name}.zip", scratch / name, "pkg").returncode, 0)
             self.assertEqual((scratch / "one.zip").read_bytes(), (scratch / "two.zip").read_bytes())
-            self.assertEqual(check.check_zip_form(scratch / "one.zip"), [])
+            self.assertEqual(zips.form_faults(scratch / "one.zip"), [])
             with zipfile.ZipFile(scratch / "one.zip") as archive:
                 entries = archive.infolist()
             self.assertEqual([e.filename for e in entries], ["pkg/", "pkg/b.txt", "pkg/bin/", "pkg/bin/a.exe"])
@@ -101,7 +97,7 @@ class ZipForm(unittest.TestCase):
             with zipfile.ZipFile(path, "w") as archive:
                 archive.writestr(zipfile.ZipInfo("z.txt", (2020, 1, 1, 0, 0, 0)), b"z")
                 archive.writestr(zipfile.ZipInfo("a.txt", (2021, 1, 1, 0, 0, 0)), b"a")
-            faults = check.check_zip_form(path)
+            faults = zips.form_faults(path)
             self.assertIn("plain.zip: entries not in sorted order", faults)
             self.assertIn("plain.zip: entries of different times", faults)
 
@@ -143,9 +139,8 @@ class ShippedExecutable(unittest.TestCase):
         the package's own step; replace={name: bytes} swaps a file's content
         and drop a file out before zipping."""
         folder = scratch / STEM
-        staged = subprocess.run([sys.executable, str(STAGE_SYMBOLS), str(folder), str(EXE), str(COMPONENT)],
-                                capture_output=True, text=True)
-        self.assertEqual(staged.returncode, 0, staged.stderr)
+        stage_symbols.stage(folder, "KestovaLink.pdb", EXE)
+        stage_symbols.stage(folder, "AppRun.pdb", COMPONENT)
         for name, content in (replace or {}).items():
             (folder / name).write_bytes(content)
         if drop:
@@ -154,15 +149,10 @@ class ShippedExecutable(unittest.TestCase):
         return scratch / "symbols.zip"
 
     def binaries(self, exe=None):
-        return {"KestovaLink.pdb": exe or self.exe, "AppRun.pdb": COMPONENT.read_bytes()}
+        return {"KestovaLink.pdb": (NAME, exe or self.exe), "AppRun.pdb": ("AppRun.dll", COMPONENT.read_bytes())}
 
     def test_the_built_executable_passes(self):
-        self.assertEqual(check.check_header(self.exe), [])
-        self.assertEqual(check.check_stripped(self.exe), [])
-        self.assertEqual(check.check_hardening(self.exe), [])
-        self.assertEqual(check.check_imports(self.exe), [])
-        self.assertEqual(check.check_file_version(self.exe, VERSION), [])
-        self.assertEqual(check.check_signature(self.exe, False), [])
+        self.assertEqual(pe.binary_faults(MANIFEST.entry(NAME), self.exe, self.exe, VERSION, False, []), [])
 
     def test_a_header_without_time_stamp_or_of_another_kind_is_reported(self):
         cases = [
@@ -172,18 +162,18 @@ class ShippedExecutable(unittest.TestCase):
         ]
         for structure, field, value, fault in cases:
             with self.subTest(field):
-                faults = check.check_header(with_header(self.exe, structure, field, value))
+                faults = pe.check_header(NAME, with_header(self.exe, structure, field, value))
                 self.assertEqual(len(faults), 1, faults)
                 self.assertIn(fault, faults[0])
 
     def test_symbols_left_in_are_reported(self):
         debug = with_section_name(with_header(self.exe, "FILE_HEADER", "NumberOfSymbols", 5), 1, ".debug_a")
-        self.assertEqual(check.check_stripped(debug),
+        self.assertEqual(pe.check_stripped(NAME, debug),
                          ["bin/KestovaLink.exe: carries 5 COFF symbols",
                           "bin/KestovaLink.exe: carries the section .debug_a"])
 
     def test_another_version_is_reported(self):
-        faults = check.check_file_version(self.exe, "24.0.2.100")
+        faults = pe.check_file_version(NAME, self.exe, "24.0.2.100")
         self.assertEqual(len(faults), 2, faults)  # the numbers and the text
 
     def test_a_hardening_flag_dropped_or_the_compilers_guard_runtime_is_reported(self):
@@ -198,7 +188,7 @@ class ShippedExecutable(unittest.TestCase):
         ]
         for image, faults in cases:
             with self.subTest(faults[0]):
-                self.assertEqual(check.check_hardening(image), faults)
+                self.assertEqual(pe.check_hardening(NAME, image), faults)
 
     def test_an_import_the_loader_looks_for_beside_the_executable_is_reported(self):
         cases = [
@@ -214,23 +204,23 @@ class ShippedExecutable(unittest.TestCase):
         ]
         for library, function, faults in cases:
             with self.subTest(f"{library}!{function}"):
-                self.assertEqual(check.check_imports(with_import(self.exe, library, function)), faults)
+                self.assertEqual(pe.check_imports(NAME, with_import(self.exe, library, function)), faults)
 
     def test_missing_signature_is_reported_when_one_is_expected(self):
-        self.assertEqual(check.check_signature(self.exe, True),
+        self.assertEqual(pe.check_signature(NAME, self.exe, True),
                          ["bin/KestovaLink.exe: not signed, though the build names a certificate"])
 
     def test_a_signature_block_is_found_and_set_aside_for_the_comparison(self):
-        offsets = check.header_offsets(self.exe)
-        signed = bytearray(check.padded_image(self.exe))
+        offsets = pe.header_offsets(self.exe)
+        signed = bytearray(pe.padded_image(self.exe))
         certificate = struct.pack("<IHH", 16, 0x0200, 0x0002) + bytes(8)
         struct.pack_into("<II", signed, offsets["Security"], len(signed), len(certificate))
         struct.pack_into("<I", signed, offsets["CheckSum"], 0x12345)  # the checksum signing writes
         signed = bytes(signed) + certificate
-        self.assertEqual(check.check_signature(signed, True), [])
-        self.assertEqual(check.unsigned_image(signed), check.padded_image(self.exe))
+        self.assertEqual(pe.check_signature(NAME, signed, True), [])
+        self.assertEqual(pe.unsigned_image(signed), pe.padded_image(self.exe))
         wrong_kind = signed[:-12] + struct.pack("<HH", 0x0100, 0x0001) + bytes(8)
-        self.assertEqual(len(check.check_signature(wrong_kind, True)), 1)
+        self.assertEqual(len(pe.check_signature(NAME, wrong_kind, True)), 1)
 
     def test_the_pdbs_match_what_the_binaries_name_and_a_changed_copy_does_not(self):
         folder = f"{STEM}/"
@@ -247,35 +237,26 @@ class ShippedExecutable(unittest.TestCase):
         ]
         for label, arrangement, exe, faults in cases:
             with self.subTest(label), tempfile.TemporaryDirectory() as scratch:
-                found = check.check_symbols(self.symbols_zip(Path(scratch), **arrangement), folder,
+                found = pe.check_symbols(self.symbols_zip(Path(scratch), **arrangement), folder,
                                             self.binaries(exe))
                 self.assertEqual(len(found), len(faults), found)
                 for fault, expected in zip(found, faults):
                     self.assertIn(expected, fault)
 
 
-BUILD = EXE.parent.parent
 IID_TEXT = b"A23D34D3-E586-4476-B8AD-6E9181541B49"
 
 
 def packaged_contents():
-    """{name: bytes} of the package as this build makes it: the texts of
-    package-text/, the executable, and SHA256SUMS over them."""
-    texts = BUILD / "package-text"
-    contents = {path.relative_to(texts).as_posix(): path.read_bytes()
-                for path in sorted(texts.rglob("*")) if path.is_file()}
-    contents["bin/KestovaLink.exe"] = EXE.read_bytes()
-    contents["SHA256SUMS"] = "".join(f"{hashlib.sha256(data).hexdigest()}  {name}\r\n"
-                                     for name, data in sorted(contents.items())).encode("ascii")
+    """{name: bytes} of the product zip as this build makes it, unsigned: the
+    declared files as the build installs them, and SHA256SUMS over them."""
+    contents = {entry.path: entry.built.read_bytes() for entry in MANIFEST.product()}
+    contents[sums.NAME] = sums.text(contents.items())
     return contents
 
 
 def shipped_faults(contents):
-    return (check.check_windows_text(contents)
-            + check.check_kit(contents, SOURCE / "src" / "launcher" / "AppRun.h")
-            + check.check_fragment(contents)
-            + check.check_release_notes(contents, VERSION)
-            + check.check_own_licence(contents, SOURCE / "res" / "KestovaLink.rc"))
+    return check.check_contents(contents, MANIFEST)
 
 
 def replaced(old, new, count=1):
@@ -289,7 +270,6 @@ class ShippedBesideTheProgram(unittest.TestCase):
     contents = packaged_contents()
 
     def test_the_packaged_texts_pass(self):
-        self.assertEqual(set(self.contents) - {"SHA256SUMS"}, check.FILES)
         self.assertEqual(shipped_faults(self.contents), [])
 
     def test_a_broken_copy_of_each_is_reported(self):
@@ -302,7 +282,15 @@ class ShippedBesideTheProgram(unittest.TestCase):
             ("sdk/README.txt", replaced(b"\r\n", b"\r", 1), "sdk/README.txt: a CR that ends no line"),
             ("sdk/AppRun.h", lambda data: windows_text_bom() + data, "sdk/AppRun.h: a byte-order mark"),
             ("SHA256SUMS", replaced(b"\r\n", b"\n", -1), "SHA256SUMS: a line ends in LF alone"),
-            ("notes.md", lambda data: b"# notes\r\n", "notes.md: neither the program nor a text"),
+            # sha256sum -c reads the BSD form too, but the package promises sha256sum's own.
+            ("SHA256SUMS", lambda data: data.replace(data[:64] + b"  bin/KestovaLink.exe",
+                                                     b"SHA256 (bin/KestovaLink.exe) = " + data[:64]),
+             "SHA256SUMS line 1: not in sha256sum's form"),
+            ("SHA256SUMS", lambda data: data[:63] + data[64:], "SHA256SUMS line 1: not in sha256sum's form"),
+            ("SHA256SUMS", lambda data: data + data.splitlines(True)[1], "SHA256SUMS: README.txt listed twice"),
+            ("SHA256SUMS", lambda data: data.replace(b"  README.txt", b"  README.TXT"),
+             "SHA256SUMS: lists README.TXT, which is not there"),
+            ("notes.md", lambda data: b"# notes\r\n", "notes.md: neither a binary nor a text"),
             ("sdk/AppRun.idl", replaced(IID_TEXT, IID_TEXT[:-1] + b"A"), "sdk: the identifiers of IAppRun differ"),
             ("sdk/AppRun_i.c", replaced(b"0xcaf3f30d", b"0xcaf3f30e"), "sdk: the identifiers of AppRun differ"),
             ("sdk/AppRun.h", replaced(b"DEFINE_GUID(IID_IAppRun", b"DEFINE_GUID(IID_IAppRunner"),
@@ -318,6 +306,11 @@ class ShippedBesideTheProgram(unittest.TestCase):
              "component KestovaLinkGuide has no fixed GUID"),
             (fragment, replaced(b"C195EA69-2053-4AD0-B93D-F0B8C8D74573", b"5FE69429-A9FF-4CAF-A5A9-4AD2818E6761"),
              "components share a GUID"),
+            (fragment, replaced(b"C195EA69-2053-4AD0-B93D-F0B8C8D74573", b"{5fe69429-a9ff-4caf-a5a9-4ad2818e6761}"),
+             "components share a GUID"),
+            (fragment, replaced(b'<Directory Id="KestovaLinkDocuments" Name="KestovaLink">',
+                                b'<Directory Id="KestovaLinkDocuments" Name="Docs">'),
+             "installs README.txt as INSTALLFOLDER/Docs/README.txt, not INSTALLFOLDER/KestovaLink/README.txt"),
             (fragment, replaced(b"$(var.KestovaLinkSource)/bin/KestovaLink.exe",
                                 b"$(var.KestovaLinkSource)\\bin\\KestovaLink.exe"), "with forward slashes"),
             (fragment, replaced(b'Source="$(var.KestovaLinkSource)/LICENSE.txt"',
@@ -346,12 +339,11 @@ class ShippedBesideTheProgram(unittest.TestCase):
 
     def test_the_zips_sums_beside_them(self):
         names = ["KestovaLink-test-win32.zip", "KestovaLink-test-win32-symbols.zip"]
-        write_sums = SOURCE / "scripts" / "write-sums.py"
         cases = [
             (lambda build: None, []),
             (lambda build: (build / names[1]).write_bytes(b"changed"), [f"wrong sum for {names[1]}"]),
             (lambda build: (build / "SHA256SUMS").write_bytes((build / "SHA256SUMS").read_bytes().splitlines(True)[0]),
-             ["lists"]),
+             [f"{names[1]} is not listed"]),
             (lambda build: (build / "SHA256SUMS").write_bytes((build / "SHA256SUMS").read_bytes().replace(b"\r", b"")),
              ["SHA256SUMS: a line ends in LF alone"]),
         ]
@@ -360,7 +352,7 @@ class ShippedBesideTheProgram(unittest.TestCase):
                 build = Path(scratch)
                 for name in names:
                     (build / name).write_bytes(name.encode())
-                subprocess.run([sys.executable, str(write_sums), str(build), *names], check=True)
+                sums.write(build, names)
                 change(build)
                 faults = check.check_zip_sums(build, names)
                 self.assertEqual(bool(faults), bool(expected), faults)
@@ -370,7 +362,7 @@ class ShippedBesideTheProgram(unittest.TestCase):
 
 class WindowsTextConversion(unittest.TestCase):
     def test_sources_become_windows_text_of_their_form_or_are_refused(self):
-        convert, forms = check.windows_text.convert, check.windows_text
+        convert, forms = windows_text.convert, windows_text
         bom = windows_text_bom()
         cases = [
             (b"a\nb", forms.WITH_MARK, bom + b"a\r\nb\r\n"),
@@ -388,7 +380,7 @@ class WindowsTextConversion(unittest.TestCase):
                     self.assertRaises(ValueError, convert, data, form)
                 else:
                     self.assertEqual(convert(data, form), expected)
-                    self.assertEqual(check.windows_text.faults("x.txt" if form == forms.WITH_MARK else "x.h",
+                    self.assertEqual(windows_text.faults("x.txt" if form == forms.WITH_MARK else "x.h",
                                                                expected), [])
 
 

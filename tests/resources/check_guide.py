@@ -18,6 +18,8 @@ import re
 import sys
 from pathlib import Path
 
+from kestova_release import user_guide
+
 FAILURE_LINE = re.compile(r"AppRun could not be created: (0x[0-9A-F]{8}) \((.*)")
 
 
@@ -50,9 +52,6 @@ def failure_lines(text):
 
 
 def check(root):
-    sys.path.insert(0, str(root / "scripts"))
-    import user_guide
-
     faults = []
     guide_text = (root / "packaging" / "README.txt").read_text(encoding="utf-8")
     page = "docs/troubleshooting.md"

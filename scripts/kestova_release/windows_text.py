@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
 """Text as Windows tools read it: what the release package ships.
 
-Usage: windows_text.py INPUT OUTPUT
+Usage: python3 -m kestova_release.windows_text [--folder] [--as-is-without-form] INPUT OUTPUT
 Writes INPUT (UTF-8, any line ends) to OUTPUT in the form its name asks for
 (form_of): CR LF line ends and a last line that ends, and a byte-order mark
 where the form has one. Fails, writing nothing, on text that is not UTF-8,
-on a lone CR, or on a file that must be ASCII and is not.
+on a lone CR, or on a file that must be ASCII and is not; and on a name of
+no text form, which --as-is-without-form copies unchanged instead (the kit's
+files that are not text, such as an import library). With --folder, INPUT
+and OUTPUT are folders: every file below INPUT is written below OUTPUT so,
+and OUTPUT keeps nothing else.
 
 The forms: documents (.txt) and the installer fragment (.wxs) are UTF-8 with
 a byte-order mark, which Notepad on Windows 7 and 8 needs to tell UTF-8 from
@@ -76,22 +80,44 @@ def faults(name, data):
     return found
 
 
+def write(source, target, as_is=False):
+    """TARGET in the form its name asks for, made from SOURCE; a name of no
+    text form is refused (ValueError), or copied unchanged when as_is."""
+    form = form_of(target.name)
+    if form is None and not as_is:
+        raise ValueError(f"{target.name}: no text form for such a name")
+    data = convert(source.read_bytes(), form) if form else source.read_bytes()
+    target.parent.mkdir(parents=True, exist_ok=True)
+    target.write_bytes(data)
+
+
+def write_folder(source, target, as_is=False):
+    """Every file below SOURCE written below TARGET as write() does; what
+    TARGET holds beyond them is removed, so that it mirrors SOURCE."""
+    wanted = {path.relative_to(source) for path in source.rglob("*") if path.is_file()}
+    if not wanted:
+        raise ValueError(f"{source}: no files")
+    for relative in sorted(wanted):
+        write(source / relative, target / relative, as_is)
+    for path in sorted(target.rglob("*"), reverse=True):
+        if path.is_file() and path.relative_to(target) not in wanted:
+            path.unlink()
+        elif path.is_dir() and not any(path.iterdir()):
+            path.rmdir()
+
+
 def main(argv):
-    if len(argv) != 3:
+    flags = [argument for argument in argv[1:3] if argument in ("--as-is-without-form", "--folder")]
+    arguments = argv[1 + len(flags):]
+    if len(arguments) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    source, target = Path(argv[1]), Path(argv[2])
-    form = form_of(target.name)
-    if form is None:
-        print(f"windows_text: {target.name}: no text form for such a name", file=sys.stderr)
-        return 2
+    source, target = Path(arguments[0]), Path(arguments[1])
     try:
-        data = convert(source.read_bytes(), form)
+        (write_folder if "--folder" in flags else write)(source, target, "--as-is-without-form" in flags)
     except (OSError, ValueError) as error:
         print(f"windows_text: {source}: {error}", file=sys.stderr)
         return 1
-    target.parent.mkdir(parents=True, exist_ok=True)
-    target.write_bytes(data)
     return 0
 
 

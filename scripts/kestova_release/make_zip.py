@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a zip of a folder that is the same bytes whenever the same files go in.
 
-Usage: make-zip.py OUTPUT ROOT NAME SECONDS
+Usage: python3 -m kestova_release.make_zip OUTPUT ROOT NAME SECONDS
 
 The zip holds ROOT/NAME and everything below it, as NAME/..., in sorted
 order of the names, folders as entries of their own. Whatever the files'
@@ -78,6 +78,24 @@ def write(output: Path, root: Path, name: str, seconds: int) -> None:
             else:
                 archive.writestr(info(archive_name, when, False), path.read_bytes(), compresslevel=9)
     os.replace(partial, output)
+
+
+def form_faults(path: Path):
+    """What keeps a zip from the fixed form written here: sorted entries, one
+    time for all, fixed attributes, no extra fields."""
+    with zipfile.ZipFile(path) as archive:
+        found = archive.infolist()
+    faults = []
+    names = [entry.filename for entry in found]
+    if names != sorted(names):
+        faults.append(f"{path.name}: entries not in sorted order")
+    if len({entry.date_time for entry in found}) > 1:
+        faults.append(f"{path.name}: entries of different times")
+    for entry in found:
+        attributes = (FOLDER_MODE << 16 | MSDOS_DIRECTORY) if entry.is_dir() else FILE_MODE << 16
+        if entry.extra or entry.external_attr != attributes or entry.create_system != UNIX:
+            faults.append(f"{path.name}: {entry.filename} has extra fields or other attributes")
+    return faults
 
 
 def main(argv) -> int:
