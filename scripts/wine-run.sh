@@ -87,13 +87,23 @@ fi
 # A program that only waits for input keeps it up; when the caller is gone,
 # the prefix's server is ended, the waiting program with it, and the waiting
 # group last.
+# It returns once that program is up: a case started before it would bring
+# the desktop up itself, and the desktop would hold that case's output open
+# for the whole run, so that CTest waited for it until its deadline.
 if [ "$mode" = keep-desktop ]; then
+    ready=$WINEPREFIX.desktop-kept
+    rm -f "$ready"
     setsid bash -c '
         . "$2"
-        sleep infinity | "$0" cmd /c "set /p line=" >/dev/null 2>&1 &
+        sleep infinity | "$0" cmd /c "echo up& set /p line=" >"$3" 2>/dev/null &
         while kill -0 "$1" 2>/dev/null; do sleep 1; done
         kl_wine_end "$WINEPREFIX"
-        kill 0' "$loader" "$PPID" "$(dirname "$0")/wine-setup.sh" </dev/null >/dev/null 2>&1 &
+        kill 0' "$loader" "$PPID" "$(dirname "$0")/wine-setup.sh" "$ready" </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 600); do
+        grep -q up "$ready" 2>/dev/null && exit 0
+        sleep 0.1
+    done
+    echo "wine-run: the program that keeps the desktop up did not start within a minute" >&2
     exit 0
 fi
 
