@@ -107,4 +107,16 @@ if [ "$mode" = keep-desktop ]; then
     exit 0
 fi
 
-exec "$loader" "$@"
+# Whatever the program starts that outlives it (Wine's desktop, when it opens
+# the session's first window; a background program of the session) inherits
+# its output. Were that the caller's pipe, the caller (CTest) would wait for
+# that program to end, long after the test has: so the program writes into
+# files of its own, which are passed on once it has ended.
+output=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+errors=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$output" "$errors"' EXIT
+status=0
+"$loader" "$@" >"$output" 2>"$errors" || status=$?
+cat "$output"
+cat "$errors" >&2
+exit "$status"
