@@ -240,31 +240,6 @@ void ConfigureAsWritten(Properties& properties, const std::string& path, std::st
 // line past that.
 constexpr std::uint64_t kOwnLogGrowth = 6ull * 1024 * 1024;
 
-// The file appenders turn a backslash into '/' in the names they rename at
-// rollover, but not in the name they open: where the system's separator is
-// '/', a log in a folder whose name holds one would roll over into another
-// folder's file and grow without bound. Such a folder is handed over by a
-// name without backslashes that stays that folder (platform/
-// FileIdentity.h), so opening and rollover name the same files; a backslash
-// in the file's own name (the program's) leaves nothing to hand over.
-std::optional<std::string> NameWithoutBackslash(const std::string& logFile)
-{
-    if (platform::kPathSeparator == '\\' || platform::AnsiToUtf8(logFile).find('\\') == std::string::npos)
-        return logFile;
-    const std::size_t slash = logFile.rfind(platform::kPathSeparator);
-    const std::string name = logFile.substr(slash + 1);
-    if (slash == std::string::npos || platform::AnsiToUtf8(name).find('\\') != std::string::npos)
-        return std::nullopt;
-    const std::optional<std::string> folder = platform::PinnedFolderName(logFile.substr(0, slash));
-    if (!folder)
-        return std::nullopt;
-    if (platform::TraceIsOn())
-        platform::TraceLine("log folder " + platform::AnsiToUtf8(logFile.substr(0, slash)) +
-                            " holds a backslash, which the library's rollover takes for a separator: handed over as " +
-                            platform::AnsiToUtf8(*folder));
-    return *folder + platform::kPathSeparator + name;
-}
-
 // The launcher's own configuration, from the value it wrote the file from:
 // its values are paths to be taken literally, and its log file the one it
 // names, where nothing another account could have put may stand.
@@ -281,21 +256,21 @@ void ConfigureOwn(const WrittenLogProperties& own)
                              false);
         return;
     }
-    const std::optional<std::string> handedOver = NameWithoutBackslash(own.logFile);
-    if (!handedOver) {
-        ConfigureWithNothing(own.propertiesPath,
-                             "not used: its log file " + platform::AnsiToUtf8(own.logFile) +
-                                 " holds a backslash, which the library's rollover takes for a folder separator, "
-                                 "and no name without one stands for it",
+    // Handed over only once found or created as a plain file in the folder
+    // judged, by a name no other account can change meanwhile (platform/
+    // FileIdentity.h; for a folder whose name holds a backslash, which the
+    // file appenders' rollover takes for a separator, a name without one).
+    const platform::ClaimedFile claimed = platform::ClaimFileForLibrary(own.logFile);
+    if (!claimed.check.IsPlainFile()) {
+        ConfigureWithNothing(own.propertiesPath, "not used: its log file is " + platform::DescribeStanding(claimed.check),
                              false);
         return;
     }
-    const platform::FileCheck logFileCheck = platform::ClaimFile(own.logFile);
-    if (logFileCheck.IsDangerous()) {
-        ConfigureWithNothing(own.propertiesPath, "not used: its log file is " + platform::DescribeStanding(logFileCheck),
-                             false);
-        return;
-    }
+    if (claimed.name != own.logFile && platform::TraceIsOn())
+        platform::TraceLine("log file " + platform::AnsiToUtf8(own.logFile) +
+                            " holds a backslash in its folder, which the library's rollover takes for a separator: "
+                            "handed over as " + platform::AnsiToUtf8(claimed.name));
+    const std::optional<std::string> handedOver = claimed.name;
     std::vector<PropertiesEntry> entries = own.entries;
     for (PropertiesEntry& entry : entries)
         if (entry.key == own.appender + ".File")
