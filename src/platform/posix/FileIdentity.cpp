@@ -14,7 +14,7 @@ namespace platform {
 
 namespace {
 
-constexpr posix::JudgedRequest kClaim{posix::Want::Claim, posix::Create::Object, true, false};
+constexpr JudgedRequest kClaim{Want::Claim, Create::Object, true, false};
 
 // The folder held open for the rest of the process (as the library holds
 // the log open), by its name under /proc; nothing when /proc is not there
@@ -80,7 +80,7 @@ std::optional<std::string> PinnedFolderName(const std::string& folder)
 {
     // Its own folder's rule: a library creates and renames names there.
     posix::Judged judged =
-        posix::OpenJudged(posix::AnsiToOs(folder), {posix::Want::Folder, posix::Create::Nothing, true, true});
+        posix::OpenJudged(posix::AnsiToOs(folder), {Want::Folder, Create::Nothing, true, true});
     if (judged.check.standing != FileStanding::Folder)
         return std::nullopt;
     const std::optional<std::string> name = ProcName(std::move(judged.object));
@@ -90,7 +90,7 @@ std::optional<std::string> PinnedFolderName(const std::string& folder)
 CheckedRead ReadCheckedFile(const std::string& path, std::size_t limit)
 {
     CheckedRead result;
-    posix::Judged judged = posix::OpenJudged(posix::AnsiToOs(path), {posix::Want::Read});
+    posix::Judged judged = posix::OpenJudged(posix::AnsiToOs(path), {Want::Read});
     result.check = judged.check;
     if (!judged.check.IsPlainFile())
         return result;

@@ -376,7 +376,7 @@ bool CreateDirectoryA(const char* path)
         return false;
     }
     const posix::Judged judged =
-        posix::OpenJudged(posix::OsPathFromAnsi(path), {posix::Want::Folder, posix::Create::Object, false, false});
+        posix::OpenJudged(posix::OsPathFromAnsi(path), {Want::Folder, Create::Object, false, false});
     if (judged.created)
         return true;
     if (judged.check.standing == FileStanding::Folder || (judged.error == ENOTDIR && judged.info.st_mode != 0))

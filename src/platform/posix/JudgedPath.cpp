@@ -9,6 +9,7 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/PathNames.h"
 #include "platform/posix/JudgedFolders.h"
 #include "platform/posix/OsFile.h"
 
@@ -68,18 +69,9 @@ std::string Joined(const std::string& folder, const std::string& name)
     return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-std::deque<std::string> NamesOf(const std::string& path)
+std::deque<std::string> NamesOf(std::string_view path)
 {
-    std::deque<std::string> names;
-    for (std::size_t from = 0; from <= path.size();) {
-        std::size_t end = path.find('/', from);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > from)
-            names.push_back(path.substr(from, end - from));
-        from = end + 1;
-    }
-    return names;
+    return platform::NamesOf(path, std::string_view("/"));
 }
 
 bool SameObject(const struct stat& a, const struct stat& b)
@@ -372,23 +364,12 @@ Judged Walk::AtNothing(const std::string& name, const std::string& where, bool t
 // stands in, and the very file judged.
 Judged Walk::OpenAsWanted(Judged judged, const std::string& name)
 {
-    int access = 0;
-    switch (request_.want) {
-    case Want::Look:
-    case Want::Claim:
-    case Want::Folder:
+    const Opening opening = OpeningFor(request_.want);
+    if (opening == Opening::Nothing)
         return judged;
-    case Want::Read:
-    case Want::Load:
-        access = O_RDONLY;
-        break;
-    case Want::Rewrite:
-        access = O_WRONLY;
-        break;
-    case Want::Append:
-        access = O_WRONLY | O_APPEND;
-        break;
-    }
+    const int access = opening == Opening::Reading   ? O_RDONLY
+                       : opening == Opening::Writing ? O_WRONLY
+                                                     : O_WRONLY | O_APPEND;
     Descriptor fd(OpenAt(here_->fd.Get(), name.c_str(), access | kIoFlags));
     struct stat info {};
     if (!fd.IsOpen()) {

@@ -21,38 +21,10 @@
 #include <sys/stat.h>
 
 #include "platform/FileIdentity.h"
+#include "platform/JudgedRequest.h"
 #include "platform/posix/Descriptor.h"
 
 namespace platform::posix {
-
-// What the caller wants at the end of the path.
-enum class Want {
-    Look,    // a plain file, judged only (nothing opened for reading or writing)
-    Read,    // a plain file, opened for reading
-    Rewrite, // a plain file, opened for writing (never emptied here)
-    Append,  // a plain file, opened for appending
-    Claim,   // a plain file, nothing opened
-    Load,    // a plain file opened for reading, that no other account may write either
-    Folder,  // a folder
-};
-
-// What the walk creates where nothing is: folders at most 0755, whatever
-// the umask; files empty, with O_EXCL; each then judged as if found.
-enum class Create {
-    Nothing,
-    Object,     // what the path names, in its folder
-    Everything, // and the folders missing on the way
-};
-
-struct JudgedRequest {
-    Want want = Want::Look;
-    Create create = Create::Nothing;
-    // The folder of the object (for a folder: the folder itself) must be
-    // writable by no other account, sticky bit or not.
-    bool ownFolder = false;
-    // For Want::Folder: the folder opened (O_PATH) for the caller to keep.
-    bool holdFolder = false;
-};
 
 struct Judged {
     // PlainFile, or Folder for Want::Folder, when the object is there as

@@ -25,7 +25,7 @@ using posix::Descriptor;
 std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, FileCheck& standing)
 {
     posix::Judged judged =
-        posix::OpenJudged(posix::AnsiToOs(path), {posix::Want::Rewrite, posix::Create::Object, false, false});
+        posix::OpenJudged(posix::AnsiToOs(path), {Want::Rewrite, Create::Object, false, false});
     standing = judged.check;
     if (!judged.object.IsOpen()) {
         // A plain file the user may not write is read-only, not missing.

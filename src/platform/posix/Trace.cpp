@@ -26,7 +26,7 @@ public:
         // Judged as every file this program opens (platform/posix/
         // JudgedPath.h), then appended to, and only a plain file of one name
         // (by a second name it would write into someone else's file).
-        posix::Judged judged = posix::OpenJudged(value, {posix::Want::Append, posix::Create::Object, false, false});
+        posix::Judged judged = posix::OpenJudged(value, {Want::Append, Create::Object, false, false});
         if (!judged.object.IsOpen() || judged.info.st_nlink != 1)
             return;
         descriptor_ = judged.object.Get();
