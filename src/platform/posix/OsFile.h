@@ -19,7 +19,7 @@ std::optional<std::string> ReadSmallOsFile(const std::string& osPath, std::size_
 std::optional<std::string> ReadBounded(int fd, std::size_t limit);
 
 // The mode of the folders this program makes (the umask takes more away):
-// writable by the user alone, as the identity check wants the log's.
+// writable by the user alone, as the judged walk wants the log's.
 constexpr mode_t kOwnFolderMode = 0755;
 
 } // namespace platform::posix
