@@ -224,8 +224,14 @@ Judged Walk::Run(const std::string& osPath)
                 names.push_back("."); // the folder itself, as judged
             continue;
         }
-        Descriptor fd(OpenAt(here_->fd.Get(), name.c_str(), kLookFlags));
-        if (!fd.IsOpen()) {
+        // A folder is held open to walk on from; what the path names is
+        // only looked at, and opened below for what is wanted once judged.
+        const bool object = last && request_.want != Want::Folder;
+        Descriptor fd(object ? -1 : OpenAt(here_->fd.Get(), name.c_str(), kLookFlags));
+        struct stat info {};
+        const bool found = object ? ::fstatat(here_->fd.Get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0
+                                  : fd.IsOpen() && ::fstat(fd.Get(), &info) == 0;
+        if (!found) {
             const int error = errno;
             const bool makeFolder = last ? request_.want == Want::Folder && request_.create != Create::Nothing
                                          : request_.create == Create::Everything;
@@ -241,15 +247,13 @@ Judged Walk::Run(const std::string& osPath)
                 return AtNothing(name, where, lastIsLink);
             return Failed(error, where);
         }
-        struct stat info {};
-        if (::fstat(fd.Get(), &info) != 0)
-            return Failed(errno, where);
         if (S_ISLNK(info.st_mode)) {
             if (!Trusted(info.st_uid))
                 return Result(Refused(where + ": a link of another account (uid " + std::to_string(info.st_uid) + ")"),
                               where);
             std::string target(PATH_MAX, '\0');
-            const ssize_t length = ::readlinkat(fd.Get(), "", target.data(), target.size());
+            const ssize_t length = fd.IsOpen() ? ::readlinkat(fd.Get(), "", target.data(), target.size())
+                                               : ::readlinkat(here_->fd.Get(), name.c_str(), target.data(), target.size());
             if (length < 0 || static_cast<std::size_t>(length) >= target.size() || ++links > kMaxLinks)
                 return Failed(length < 0 ? errno : ELOOP, where);
             target.resize(static_cast<std::size_t>(length));

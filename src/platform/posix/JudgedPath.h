@@ -2,10 +2,11 @@
 // reads, writes, creates or loads by a name it chose goes through it.
 //
 // The path is walked name by name from the root (or the working folder):
-// each name is opened where the walk stands without following a link and
-// without opening what stands there for reading or writing (O_PATH |
-// O_NOFOLLOW), and judged on that descriptor by who could have put it
-// there (platform/FileIdentity.h): a link of the user's or root's is
+// each folder is opened where the walk stands without following a link
+// (O_PATH | O_NOFOLLOW) and judged on that descriptor, and the path's last
+// name is looked at there without being opened (fstatat, no link
+// followed), by who could have put it there (platform/FileIdentity.h): a
+// link of the user's or root's is
 // followed (its text walked in its place), another account's is refused; a
 // folder of theirs on the way is walked through unless another account may
 // write it (by its mode, its group or its access list) without its sticky
