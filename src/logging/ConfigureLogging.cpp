@@ -6,6 +6,7 @@
 #include "fs/FileSystem.h"
 #include "logging/LogConfigurator.h"
 #include "logging/LogProperties.h"
+#include "platform/FileIdentity.h"
 #include "platform/Path.h"
 #include "platform/Text.h"
 #include "platform/Trace.h"
@@ -65,6 +66,7 @@ std::string LogFolder()
 void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, std::int32_t build,
                       std::int32_t revision)
 {
+    const platform::JudgedWalks walks; // each folder on the way walked and judged once
     const std::string logFolder = LogFolder();
     // Where the override's path does not fit the finder's buffer, nobody can
     // tell whether it is there (Windows' file calls fail on such a path, the

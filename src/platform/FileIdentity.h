@@ -101,6 +101,23 @@ CheckedRead ReadCheckedFile(const std::string& path, std::size_t limit);
 // mounted. Windows: the folder's own name.
 std::optional<std::string> PinnedFolderName(const std::string& folder);
 
+// While one lives, the judged walks share what they learn: each folder is
+// opened, looked at and judged once, and the user's account read once.
+// Nothing another account does can change a folder once judged (only its
+// owner, the user or an administrator, can), so a judgement holds for the
+// start; a start opens one around its logging set-up. Walks outside one
+// see every change. One inside another changes nothing.
+class JudgedWalks {
+public:
+    JudgedWalks();
+    ~JudgedWalks();
+    JudgedWalks(const JudgedWalks&) = delete;
+    JudgedWalks& operator=(const JudgedWalks&) = delete;
+
+private:
+    bool outermost_;
+};
+
 // One line for the trace: "missing", "a FIFO, ...", with the reason.
 std::string DescribeStanding(const FileCheck& check);
 

@@ -2,10 +2,13 @@
 
 #include <memory>
 
+#include "platform/FileIdentity.h"
+
 namespace platform::posix {
 
 namespace {
 
+// The set of the open platform::JudgedWalks scope.
 std::unique_ptr<JudgedFolders>& Start()
 {
     static std::unique_ptr<JudgedFolders> start;
@@ -13,16 +16,6 @@ std::unique_ptr<JudgedFolders>& Start()
 }
 
 } // namespace
-
-JudgedFolders::StartScope::StartScope()
-{
-    Start() = std::make_unique<JudgedFolders>();
-}
-
-JudgedFolders::StartScope::~StartScope()
-{
-    Start().reset();
-}
 
 JudgedFolders* JudgedFolders::OfTheStart()
 {
@@ -58,3 +51,19 @@ void JudgedFolders::ForgetFolders(int keep)
 }
 
 } // namespace platform::posix
+
+namespace platform {
+
+JudgedWalks::JudgedWalks() : outermost_(posix::Start() == nullptr)
+{
+    if (outermost_)
+        posix::Start() = std::make_unique<posix::JudgedFolders>();
+}
+
+JudgedWalks::~JudgedWalks()
+{
+    if (outermost_)
+        posix::Start().reset();
+}
+
+} // namespace platform

@@ -30,18 +30,9 @@ struct JudgedFolder {
 
 class JudgedFolders {
 public:
-    // The set of the start while the returned scope lives (the POSIX entry
-    // opens it around the program); outside one each walk has a set of its
-    // own, so that a change made between two walks is seen.
-    class StartScope {
-    public:
-        StartScope();
-        ~StartScope();
-        StartScope(const StartScope&) = delete;
-        StartScope& operator=(const StartScope&) = delete;
-    };
-
-    // The start's set when a scope is open, else null.
+    // The set of the walks of a platform::JudgedWalks scope, while one is
+    // open (platform/FileIdentity.h); else null, and each walk has a set of
+    // its own, so that a change made between two walks is seen.
     static JudgedFolders* OfTheStart();
 
     const Accounts& Trusted() const { return accounts_; }

@@ -9,7 +9,6 @@
 #include "platform/Process.h"
 #include "platform/ProcessLocale.h"
 #include "platform/posix/ComponentLibrary.h"
-#include "platform/posix/JudgedFolders.h"
 #include "platform/posix/OsText.h"
 
 namespace {
@@ -98,8 +97,5 @@ int main()
     // Like a Windows process started without start-up information. The
     // command-line argument is unused; the entry reads the whole line itself.
     char none[] = "";
-    // The start's judged walks share what they learn: each folder is
-    // walked and judged once (platform/posix/JudgedFolders.h).
-    const platform::posix::JudgedFolders::StartScope walks;
     return WinMain(nullptr, nullptr, none, platform::kSW_SHOWDEFAULT);
 }

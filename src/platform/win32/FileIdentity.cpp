@@ -21,7 +21,9 @@ FileCheck ClaimFile(const std::string& path)
 // name to hand over.
 ClaimedFile ClaimFileForLibrary(const std::string& path)
 {
-    return {ClaimFile(path), path};
+    ClaimedFile claimed{ClaimFile(path), path};
+    win32::ForgetJudgedFolders();
+    return claimed;
 }
 
 std::optional<std::string> PinnedFolderName(const std::string& folder)

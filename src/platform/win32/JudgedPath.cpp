@@ -1,6 +1,8 @@
 #include "platform/win32/JudgedPath.h"
 
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 #include <winioctl.h>
@@ -125,9 +127,22 @@ struct Step {
     FolderJudgement judgement;
 };
 
+// The folders judged, by the path the walk reached them by.
+using Steps = std::map<std::wstring, Step>;
+
+// The folders of the open platform::JudgedWalks scope, if one is open.
+std::unique_ptr<Steps>& ScopeSteps()
+{
+    static std::unique_ptr<Steps> steps;
+    return steps;
+}
+
 class Walk {
 public:
-    explicit Walk(const JudgedRequest& request) : request_(request) {}
+    explicit Walk(const JudgedRequest& request)
+        : request_(request), steps_(ScopeSteps() ? *ScopeSteps() : ownSteps_)
+    {
+    }
 
     Judged Run(std::wstring_view path);
 
@@ -170,13 +185,25 @@ private:
         Step step{std::move(handle), where, {}};
         if (std::optional<FileCheck> refusal = FolderRefusal(step.handle.Get(), where, false, step.judgement))
             return refusal;
-        chain_.push_back(std::move(step));
+        chain_.push_back(&steps_.insert_or_assign(where, std::move(step)).first->second);
         return std::nullopt;
+    }
+
+    // Stands the walk in the folder judged before at where, if it was.
+    bool EnterJudged(const std::wstring& where)
+    {
+        const auto found = steps_.find(where);
+        if (found == steps_.end())
+            return false;
+        chain_.push_back(&found->second);
+        return true;
     }
 
     std::optional<FileCheck> EnterRoot(const std::wstring& root)
     {
         chain_.clear();
+        if (EnterJudged(root))
+            return std::nullopt;
         FileHandle handle(CreateFileW(root.c_str(), kLookAccess, kAllShares, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (!handle.IsOpen())
@@ -184,7 +211,7 @@ private:
         return Enter(std::move(handle), root);
     }
 
-    Step& Here() { return chain_.back(); }
+    Step& Here() { return *chain_.back(); }
 
     Judged AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
                     const std::wstring& where);
@@ -192,7 +219,9 @@ private:
     Judged AtNothing(const std::wstring& name, const std::wstring& where, bool throughLink);
 
     const JudgedRequest& request_;
-    std::vector<Step> chain_; // the folders from the root to where the walk stands
+    Steps ownSteps_; // outside a scope: this walk's alone
+    Steps& steps_;
+    std::vector<Step*> chain_; // the folders from the root to where the walk stands
     bool retried_ = false;
 };
 
@@ -212,14 +241,17 @@ Judged Walk::Run(std::wstring_view path)
     std::wstring created; // a folder this walk made, looked at once more
     while (true) {
         if (names.empty()) {
-            // The path names the root itself.
+            // The path ends at the folder the walk stands in (a root, or one
+            // judged by an earlier walk), taken as it was judged.
             if (request_.want != Want::Folder)
                 return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(Here().where) + ": a folder"}, Here().where);
             if (request_.ownFolder && Here().judgement.others != OthersMay::Nothing)
                 return Result(Refused(Utf8(Here().where) + ": a folder that another account may change (" +
                                       Here().judgement.why + ")"),
                               Here().where);
-            return Result(FileCheck{FileStanding::Folder, Utf8(Here().where)}, Here().where);
+            Judged judged = Result(FileCheck{FileStanding::Folder, Utf8(Here().where)}, Here().where);
+            judged.found = true;
+            return judged;
         }
         const std::wstring name = names.front();
         names.pop_front();
@@ -232,6 +264,11 @@ Judged Walk::Run(std::wstring_view path)
             continue;
         }
         const std::wstring where = Joined(Here().where, name);
+        if ((!last || request_.want == Want::Folder) && EnterJudged(where)) {
+            if (last)
+                names.push_back(L"."); // the folder itself, as judged
+            continue;
+        }
         FileHandle handle(INVALID_HANDLE_VALUE);
         if (const DWORD error = OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, kOpenReparsePoint},
                                              handle);
@@ -255,62 +292,65 @@ Judged Walk::Run(std::wstring_view path)
                 return AtNothing(name, where, lastIsLink);
             return Failed(error, where);
         }
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileType(handle.Get()) != FILE_TYPE_DISK)
-            return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a device"}, where);
-        if (!GetFileInformationByHandle(handle.Get(), &info))
+        // Its attributes and reparse tag; only what the path names needs its
+        // identity too. (A name in a folder is no device: relative names are
+        // not the Win32 device names.)
+        FILE_ATTRIBUTE_TAG_INFO tag{};
+        if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
             return Failed(GetLastError(), where);
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            FILE_ATTRIBUTE_TAG_INFO tag{};
+        if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+            ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate) {
+            if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a link"))
+                return Result(std::move(*refusal), where);
+            if (++links > kMaxLinks)
+                return Failed(ERROR_CANT_RESOLVE_FILENAME, where);
+            lastIsLink = lastIsLink || last;
+            if (const std::optional<LinkTarget> target = ReadLink(handle.Get())) {
+                std::wstring text(target->text.begin(), target->text.end());
+                if (!target->relative) {
+                    if (text.rfind(L"\\??\\", 0) == 0)
+                        text.replace(0, 4, L"\\\\?\\");
+                    split = SplitRoot(text);
+                    if (!split)
+                        return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a link to a device"},
+                                      where);
+                    if (std::optional<FileCheck> refusal = EnterRoot(split->first))
+                        return Result(std::move(*refusal), split->first);
+                    text = split->second;
+                }
+                const std::deque<std::wstring> inLink = NamesOf(text);
+                names.insert(names.begin(), inLink.begin(), inLink.end());
+                continue;
+            }
+            // A link of a kind not read here: followed as the system follows
+            // it, what it leads to judged as found.
+            handle.Reset();
+            if (const DWORD error = OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, 0}, handle);
+                error != 0)
+                return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                           ? Result(FileCheck{FileStanding::DanglingLink, Utf8(where) + ": " + SystemText(error)},
+                                    where, error)
+                           : Failed(error, where);
+            if (GetFileType(handle.Get()) != FILE_TYPE_DISK)
+                return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a device"}, where);
             if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
                 return Failed(GetLastError(), where);
-            if (ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate) {
-                if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a link"))
+        }
+        if (!last) {
+            if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a file where a folder should be"))
                     return Result(std::move(*refusal), where);
-                if (++links > kMaxLinks)
-                    return Failed(ERROR_CANT_RESOLVE_FILENAME, where);
-                lastIsLink = lastIsLink || last;
-                if (const std::optional<LinkTarget> target = ReadLink(handle.Get())) {
-                    std::wstring text(target->text.begin(), target->text.end());
-                    std::deque<std::wstring> inLink;
-                    if (!target->relative) {
-                        if (text.rfind(L"\\??\\", 0) == 0)
-                            text.replace(0, 4, L"\\\\?\\");
-                        split = SplitRoot(text);
-                        if (!split)
-                            return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a link to a device"},
-                                          where);
-                        if (std::optional<FileCheck> refusal = EnterRoot(split->first))
-                            return Result(std::move(*refusal), split->first);
-                        text = split->second;
-                    }
-                    inLink = NamesOf(text);
-                    names.insert(names.begin(), inLink.begin(), inLink.end());
-                    continue;
-                }
-                // A link of a kind not read here: followed as the system
-                // follows it, what it leads to judged as found.
-                handle.Reset();
-                if (const DWORD error = OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, 0}, handle);
-                    error != 0)
-                    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                               ? Result(FileCheck{FileStanding::DanglingLink, Utf8(where) + ": " + SystemText(error)},
-                                        where, error)
-                               : Failed(error, where);
-                if (!GetFileInformationByHandle(handle.Get(), &info))
-                    return Failed(GetLastError(), where);
+                return Failed(ERROR_PATH_NOT_FOUND, where);
             }
-        }
-        if (last)
-            return request_.want == Want::Folder ? AtFolder(std::move(handle), info, where, created == where)
-                                                 : AtObject(std::move(handle), info, name, where);
-        if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-            if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a file where a folder should be"))
+            if (std::optional<FileCheck> refusal = Enter(std::move(handle), where))
                 return Result(std::move(*refusal), where);
-            return Failed(ERROR_PATH_NOT_FOUND, where);
+            continue;
         }
-        if (std::optional<FileCheck> refusal = Enter(std::move(handle), where))
-            return Result(std::move(*refusal), where);
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!GetFileInformationByHandle(handle.Get(), &info))
+            return Failed(GetLastError(), where);
+        return request_.want == Want::Folder ? AtFolder(std::move(handle), info, where, created == where)
+                                             : AtObject(std::move(handle), info, name, where);
     }
 }
 
@@ -336,6 +376,8 @@ Judged Walk::AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
     }
     if (request_.holdFolder)
         judged.object = std::move(handle);
+    else
+        steps_.insert_or_assign(where, Step{std::move(handle), where, folder});
     return judged;
 }
 
@@ -472,4 +514,26 @@ Judged OpenJudged(const std::string& ansiPath, const JudgedRequest& request)
     return OpenJudged(std::wstring_view(path), request);
 }
 
+void ForgetJudgedFolders()
+{
+    if (ScopeSteps())
+        ScopeSteps()->clear();
+}
+
 } // namespace platform::win32
+
+namespace platform {
+
+JudgedWalks::JudgedWalks() : outermost_(win32::ScopeSteps() == nullptr)
+{
+    if (outermost_)
+        win32::ScopeSteps() = std::make_unique<win32::Steps>();
+}
+
+JudgedWalks::~JudgedWalks()
+{
+    if (outermost_)
+        win32::ScopeSteps().reset();
+}
+
+} // namespace platform

@@ -56,4 +56,8 @@ Judged OpenJudged(std::wstring_view path, const JudgedRequest& request);
 // of MAX_PATH characters or more is NameTooLong, as it would be for them.
 Judged OpenJudged(const std::string& ansiPath, const JudgedRequest& request);
 
+// At a hand-over to another library: the folders the walks of a
+// platform::JudgedWalks scope held are given up.
+void ForgetJudgedFolders();
+
 } // namespace platform::win32
