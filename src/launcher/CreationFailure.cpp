@@ -23,6 +23,8 @@ constexpr Meaning kMeanings[] = {
     {0x800401F8u, "component library not found, or it has no DllGetClassObject entry"},
     {0x800700C1u, "component library is damaged or not built for this program"},
     {0x80070004u, "component library could not be opened: the process has too many files open"},
+    {0x800704ECu, "component library refused: another account could have put it there or may change it, or a "
+                  "policy blocks it"},
     {0x8007007Fu, "component library has no DllGetClassObject entry"},
     {0x800401F9u, "component library has no DllGetClassObject entry"},
     {0x80040111u, "component library does not provide the class"},

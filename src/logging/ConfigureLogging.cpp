@@ -10,6 +10,7 @@
 #include "logging/LoggingDecision.h"
 #include "logging/Overloaded.h"
 #include "platform/Diagnostic.h"
+#include "platform/FileIdentity.h"
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Text.h"
@@ -58,12 +59,14 @@ void TraceWritten(const WrittenLogProperties& written)
         platform::TraceLine("properties file not written: " + path + ": " + platform::DescribeStanding(written.standing));
 }
 
-void TracePinned(const std::string& folder, const PinnedLogFolder& pinned)
+// Where the claim names the log by another name than its path (a POSIX
+// folder whose name holds a backslash), the trace says so.
+void TraceHandedOver(const std::string& logFile, const platform::ClaimedFile& claimed)
 {
-    if (pinned.name && platform::TraceIsOn())
-        platform::TraceLine("log folder " + platform::AnsiToUtf8(folder) +
-                            " holds a backslash, which the library's rollover takes for a separator: handed over as " +
-                            platform::AnsiToUtf8(*pinned.name));
+    if (claimed.check.IsPlainFile() && claimed.name != logFile && platform::TraceIsOn())
+        platform::TraceLine("log file " + platform::AnsiToUtf8(logFile) +
+                            " holds a backslash in its folder, which the library's rollover takes for a separator: "
+                            "handed over as " + platform::AnsiToUtf8(claimed.name));
 }
 
 // The decision, as support staff read it. A refusal for who could have put
@@ -116,11 +119,10 @@ LoggingOutcome Decide(LoggingFacts& facts, const char* name, const std::string& 
                        [&](const ReadPropertiesBack& need) {
                            facts.readBack = platform::ReadCheckedFile(need.path, facts.maxConfigurationSize);
                        },
-                       [&](const PinLogFolder& need) {
-                           facts.pinnedFolder = PinnedLogFolder{platform::PinnedFolderName(need.folder)};
-                           TracePinned(need.folder, *facts.pinnedFolder);
+                       [&](const ClaimLogFile& need) {
+                           facts.logFile = platform::ClaimFileForLibrary(need.path);
+                           TraceHandedOver(need.path, *facts.logFile);
                        },
-                       [&](const ClaimLogFile& need) { facts.logFile = platform::ClaimFile(need.path); },
                    },
                    std::get<LoggingNeed>(step));
     }
@@ -139,6 +141,7 @@ std::string LogFolder()
 void ConfigureLogging(const char* name, std::int32_t major, std::int32_t minor, std::int32_t build,
                       std::int32_t revision)
 {
+    const platform::JudgedWalks walks; // each folder on the way walked and judged once
     const std::string logFolder = LogFolder();
     LoggingFacts facts;
     facts.maxConfigurationSize = platform::kMaxConfigurationSize;

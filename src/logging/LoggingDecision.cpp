@@ -55,36 +55,31 @@ LoggingStep Own(const LoggingFacts& facts, const WrittenLogProperties& written, 
     // The file appenders turn a backslash into '/' in the names they rename
     // at rollover, but not in the name they open: where the system's
     // separator is '/', a log in a folder whose name holds one would roll
-    // over into another folder's file and grow without bound. Such a folder
-    // is handed over by a name without backslashes that stays that folder;
-    // a backslash in the file's own name (the program's) leaves nothing to
-    // hand over.
+    // over into another folder's file and grow without bound. The claim
+    // names such a folder by a name without one that stays that folder
+    // (platform::ClaimFileForLibrary); a backslash in the file's own name
+    // (the program's) leaves nothing to hand over.
     const std::string logFile = LogFile(configuration);
-    std::optional<std::string> handedOver = logFile;
-    if (platform::kPathSeparator != '\\' && toUtf8(logFile).find('\\') != std::string::npos) {
-        handedOver.reset();
+    if (platform::kPathSeparator != '\\') {
         const std::size_t end = logFile.rfind(platform::kPathSeparator);
         const std::string name = end == std::string::npos ? logFile : logFile.substr(end + 1);
-        if (end != std::string::npos && toUtf8(name).find('\\') == std::string::npos) {
-            if (!facts.pinnedFolder)
-                return PinLogFolder{logFile.substr(0, end)};
-            if (facts.pinnedFolder->name)
-                handedOver = *facts.pinnedFolder->name + platform::kPathSeparator + name;
-        }
-        if (!handedOver)
+        if (toUtf8(name).find('\\') != std::string::npos)
             return NoSettings{path, "not used: its log file " + toUtf8(logFile) +
                                         " holds a backslash, which the library's rollover takes for a folder "
                                         "separator, and no name without one stands for it"};
     }
 
+    // Handed over only once found or created as a plain file in the folder
+    // judged, never on "absent".
     if (!facts.logFile)
         return ClaimLogFile{logFile};
-    if (facts.logFile->IsDangerous()) {
-        NoSettings refused{path, "not used: its log file is " + platform::DescribeStanding(*facts.logFile)};
-        refused.refused = true;
+    const platform::FileCheck& claimed = facts.logFile->check;
+    if (!claimed.IsPlainFile()) {
+        NoSettings refused{path, "not used: its log file is " + platform::DescribeStanding(claimed)};
+        refused.refused = claimed.IsDangerous();
         return refused;
     }
-    return OwnSettings{configuration, *handedOver, WhatWasWritten(written, path)};
+    return OwnSettings{configuration, facts.logFile->name, WhatWasWritten(written, path)};
 }
 
 // Without the override: the value, whatever became of the write; but a

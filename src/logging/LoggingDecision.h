@@ -24,12 +24,6 @@ enum class OverrideLookup {
     PathTooLong, // its path does not fit the finder: nobody can tell whether it is there
 };
 
-// What the platform answered for a folder that had to be named without a
-// backslash (platform::PinnedFolderName): nothing when no such name exists.
-struct PinnedLogFolder {
-    std::optional<std::string> name;
-};
-
 // What is known so far; each step answers one need. Paths in the ANSI code
 // page.
 struct LoggingFacts {
@@ -44,8 +38,7 @@ struct LoggingFacts {
 
     std::optional<WrittenLogProperties> written;   // the own properties file, written
     std::optional<platform::CheckedRead> readBack; // a read-only properties file, read
-    std::optional<PinnedLogFolder> pinnedFolder;   // the own log's folder, where it holds a backslash
-    std::optional<platform::FileCheck> logFile;    // the own log file, claimed
+    std::optional<platform::ClaimedFile> logFile;  // the own log file, claimed, and the name to hand over
 };
 
 // The needs, in the order they can come.
@@ -56,13 +49,10 @@ struct WriteProperties {};
 struct ReadPropertiesBack {
     std::string path;
 };
-struct PinLogFolder {
-    std::string folder;
-};
 struct ClaimLogFile {
     std::string path;
 };
-using LoggingNeed = std::variant<ReadOverride, WriteProperties, ReadPropertiesBack, PinLogFolder, ClaimLogFile>;
+using LoggingNeed = std::variant<ReadOverride, WriteProperties, ReadPropertiesBack, ClaimLogFile>;
 
 // The outcomes. Texts for the trace and the library in UTF-8.
 struct NoSettings {

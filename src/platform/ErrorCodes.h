@@ -52,5 +52,8 @@ inline constexpr HRESULT kHRESULT_FILENAME_EXCED_RANGE = static_cast<HRESULT>(0x
 inline constexpr HRESULT kHRESULT_MOD_NOT_FOUND = static_cast<HRESULT>(0x8007007Eu);
 inline constexpr HRESULT kHRESULT_PROC_NOT_FOUND = static_cast<HRESULT>(0x8007007Fu);
 inline constexpr HRESULT kHRESULT_BAD_EXE_FORMAT = static_cast<HRESULT>(0x800700C1u);
+// What Windows answers for a library its policy keeps from loading; the
+// POSIX stand-in for one another account could have put there.
+inline constexpr HRESULT kHRESULT_ACCESS_DISABLED_BY_POLICY = static_cast<HRESULT>(0x800704ECu);
 
 } // namespace platform

@@ -17,6 +17,7 @@ std::string DescribeStanding(const FileCheck& check)
     case FileStanding::TooLarge: what = "over the size limit"; break;
     case FileStanding::NameTooLong: what = "name too long"; break;
     case FileStanding::OtherError: what = "cannot be used"; break;
+    case FileStanding::Folder: what = "a folder"; break;
     }
     return check.reason.empty() ? what : std::string(what) + " (" + check.reason + ")";
 }

@@ -1,4 +1,5 @@
 // The string forms of the code-page conversions, over the two primitives.
+#include <algorithm>
 #include <limits>
 
 #include "platform/Text.h"
@@ -35,6 +36,10 @@ std::wstring AnsiToWstring(std::string_view text)
 
 std::string AnsiToUtf8(std::string_view text)
 {
+    // Every ANSI code page is ASCII below 0x80, as UTF-8 is: such text (most
+    // paths) reads the same, and needs no conversion.
+    if (std::all_of(text.begin(), text.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; }))
+        return std::string(text);
     const WideString wide = AnsiToWide(text);
     return Utf16ToUtf8(std::basic_string_view<WideChar>(wide));
 }

@@ -50,6 +50,11 @@ enum class Component { None, Sample, CutShort, Faulty, ChildProbe };
 // What stands where the generated configuration puts today's log file.
 enum class LogFile { Absent, Fifo, Larger };
 
+// How the component stands beside the program (POSIX, made as root): in a
+// folder every account may add to (sticky), the user's own file, another
+// account's file or link, the user's link, or a file everyone may write.
+enum class Placed { Plainly, UsersFile, AnotherAccountsFile, AnotherAccountsLink, UsersLink, EveryoneMayWriteIt };
+
 struct HostileCase {
     const char* name;
     bool onWindows = false;
@@ -74,6 +79,7 @@ struct HostileCase {
     const char* nowhereInHome = nullptr;      // text no file in the home may hold
     const char* errorHolds = nullptr;         // text standard error must hold
     bool noLoadAttempt = false;               // the system's loader is never asked for a component
+    Placed placed = Placed::Plainly;          // POSIX: the component, in a folder every account may add to
 };
 
 void PrintTo(const HostileCase& hostile, std::ostream* out)
@@ -188,7 +194,30 @@ protected:
             ASSERT_GT(fs::file_size(folder / e2e::kComponent), 4096u);
             fs::resize_file(folder / e2e::kComponent, 4096);
         }
+#if !defined(_WIN32)
+        if (hostile.placed != Placed::Plainly)
+            PlaceComponent(folder, hostile.placed);
+#endif
     }
+
+#if !defined(_WIN32)
+    static void PlaceComponent(const fs::path& folder, Placed placed)
+    {
+        constexpr uid_t kAnotherAccount = 65534;
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        const fs::path component = folder / e2e::kComponent;
+        if (placed == Placed::AnotherAccountsLink || placed == Placed::UsersLink) {
+            fs::create_directory(folder / "real");
+            fs::rename(component, folder / "real" / e2e::kComponent);
+            fs::create_symlink(folder / "real" / e2e::kComponent, component);
+        }
+        if (placed == Placed::AnotherAccountsFile || placed == Placed::AnotherAccountsLink) {
+            ASSERT_EQ(lchown(component.c_str(), kAnotherAccount, kAnotherAccount), 0);
+        }
+        if (placed == Placed::EveryoneMayWriteIt)
+            fs::permissions(component, fs::perms::all);
+    }
+#endif
 
     testsupport::TemporaryFolder scratch;
     testsupport::TemporaryFolder home;
@@ -204,7 +233,13 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
         GTEST_SKIP() << "a POSIX condition";
     if (kSanitized && hostile.freeDescriptors)
         GTEST_SKIP() << "the sanitizer's runtime takes descriptors of its own";
+#if !defined(_WIN32)
+    if (hostile.placed != Placed::Plainly && geteuid() != 0)
+        GTEST_SKIP() << "another account's component and a shared folder need root to make";
+#endif
     InstallTo(installed.Path());
+    if (HasFatalFailure())
+        return;
 
     e2e::LaunchRequest request;
     request.program = installed.Path() / e2e::kProgram;
@@ -319,6 +354,23 @@ INSTANTIATE_TEST_SUITE_P(
                     .start = Start::FromDeletedFileNamedAgain, .exitCode = -1, .box = true, .noLoadAttempt = true},
         HostileCase{.name = "StartedFromBeyondThePathLimit", .start = Start::FromDeepFolder, .exitCode = -1,
                     .box = true, .noLoadAttempt = true},
+        // Another account's component beside the program, in a folder
+        // every account may add to, is not loaded: its code would run as the
+        // user. Nor through its link, nor one everyone may write; the user's
+        // own component there, and through the user's link, loads.
+        HostileCase{.name = "AnotherAccountsComponentInASharedFolder", .trace = "1", .exitCode = -1, .box = true,
+                    .errorHolds = "component library not loaded: refused: another account could have put it there",
+                    .noLoadAttempt = true, .placed = Placed::AnotherAccountsFile},
+        HostileCase{.name = "AnotherAccountsLinkToTheComponentInASharedFolder", .trace = "1", .exitCode = -1,
+                    .box = true, .errorHolds = "0x800704EC (component library refused:", .noLoadAttempt = true,
+                    .placed = Placed::AnotherAccountsLink},
+        HostileCase{.name = "ComponentEveryoneMayWrite", .trace = "1", .exitCode = -1, .box = true,
+                    .errorHolds = "a file another account may change", .noLoadAttempt = true,
+                    .placed = Placed::EveryoneMayWriteIt},
+        HostileCase{.name = "UsersOwnComponentInASharedFolder", .arguments = {"--exit=5"}, .exitCode = 5,
+                    .runReport = "commandLine=.* --exit=5\nshowState=10\n", .placed = Placed::UsersFile},
+        HostileCase{.name = "UsersLinkToTheComponentInASharedFolder", .arguments = {"--exit=5"}, .exitCode = 5,
+                    .runReport = "commandLine=.* --exit=5\nshowState=10\n", .placed = Placed::UsersLink},
         // One default character per UTF-16 unit (a best-fit "e" for é).
         HostileCase{.name = "ArgumentsOutsideTheCodePage", .onWindows = true,
                     .arguments = {"Jos\xC3\xA9", "\xED\x95\x9C", "\xF0\x9F\x98\x80"},
@@ -355,10 +407,13 @@ INSTANTIATE_TEST_SUITE_P(
                     .trace = "1", .exitCode = -1},
         // A parent that leaves few descriptors free: the start still reaches
         // Run with its text converted, or says what failed and shows the box.
+        // (With two free the component is judged first and holds one; the
+        // log's folders cannot be walked with the other, and that start keeps
+        // no log. With one, nothing can be judged.)
         HostileCase{.name = "TwoDescriptorsFree", .arguments = {"--exit=3", "\xE6\x97\xA5\xE6\x9C\xAC"},
                     .freeDescriptors = 2, .exitCode = 3,
                     .runReport = "commandLine=.* --exit=3 \xE6\x97\xA5\xE6\x9C\xAC\nshowState=10\n"},
-        HostileCase{.name = "OneDescriptorFreeAndTakenByTheLog", .freeDescriptors = 1, .trace = "1",
+        HostileCase{.name = "OneDescriptorFree", .freeDescriptors = 1, .trace = "1",
                     .exitCode = -1, .box = true, .errorHolds = "0x80070004 (component library could not be opened: the process "
                                                   "has too many files open)"},
         // Success without an object is a failed creation, not a call through null.

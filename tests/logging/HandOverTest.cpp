@@ -377,6 +377,53 @@ void ExpectRolledOverInPlace(const LibraryHandOver& t)
                                             fs::relative(backup, t.documents).string()}));
 }
 
+// The seven lines the launcher writes for its log below the given log
+// folder, for the library alone: a row of the launcher's own configuration
+// is then held against what the library alone does with them.
+void HoldAgainstTheLibraryAlone(LibraryHandOver& t, const fs::path& logFolder)
+{
+    const fs::path reference = t.home.Path() / "reference.ini";
+    LibraryHandOver::WriteFile(reference, "log4j.rootLogger = Info, kAppender\r\n"
+                                          "log4j.appender.kAppender = org.apache.log4j.RollingFileAppender\r\n"
+                                          "log4j.appender.kAppender.MaxFileSize = 5MB\r\n"
+                                          "log4j.appender.kAppender.MaxBackupIndex = 1\r\n"
+                                          "log4j.appender.kAppender.File = " +
+                                              (logFolder / "KestovaLink" / LibraryHandOver::TodaysLogName()).string() +
+                                              "\r\n"
+                                              "log4j.appender.kAppender.layout = org.apache.log4j.PatternLayout\r\n"
+                                              "log4j.appender.kAppender.layout.ConversionPattern = "
+                                              "%d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\r\n");
+    t.configuration = reference;
+}
+
+// A folder of another account's, which the user may write too: what lands
+// there through the account's link would be the user's log.
+fs::path TheirFolder(LibraryHandOver& t)
+{
+    const fs::path theirs = t.home.Path() / "theirs";
+    fs::create_directories(theirs);
+    fs::permissions(theirs, fs::perms::all);
+    t.GiveToAnotherAccount(theirs);
+    return theirs;
+}
+
+// A folder on the way that every account may add to (sticky), with the
+// account's link at the name the start walks through next.
+void TheirLinkInASharedFolder(LibraryHandOver& t, const fs::path& shared, const std::string& name,
+                              const fs::path& target)
+{
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directory_symlink(target, shared / name);
+    t.GiveToAnotherAccount(shared / name);
+}
+
+void ExpectNothingLandedIn(const LibraryHandOver& t, const fs::path& folder)
+{
+    EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+    EXPECT_TRUE(fs::is_empty(folder)) << folder;
+}
+
 const HandOverCase kHandOverCases[] = {
     // Size: an ordinary configuration is read up to the limit, and the
     // library takes it as it would alone; one byte more is not read.
@@ -685,6 +732,83 @@ const HandOverCase kHandOverCases[] = {
     {"LogFolderAnotherAccountMayReadThroughItsAccessList",
      [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 5); },
      [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+    // A folder name on the way that another account may take: the user's
+    // Documents folder in a folder every account may add to, the log
+    // folder in a shared Kestova, the program's own folder in a shared
+    // SystemLog. Its link there, or its FIFO, is never walked through or
+    // waited on, and nothing is created or logged through it; the user's
+    // own folder at the same name logs as the library alone would.
+    {"AnotherAccountsLinkAtTheDocumentsNameInASharedFolder",
+     [](LibraryHandOver& t) {
+         t.UseDocuments("shared/docs");
+         fs::remove(t.documents);
+         TheirLinkInASharedFolder(t, t.home.Path() / "shared", "docs", TheirFolder(t));
+     },
+     [](const LibraryHandOver& t) { ExpectNothingLandedIn(t, t.home.Path() / "theirs"); }},
+    {"UsersOwnDocumentsInASharedFolder",
+     [](LibraryHandOver& t) {
+         t.UseDocuments("shared/docs");
+         fs::permissions(t.home.Path() / "shared", fs::perms::all | fs::perms::sticky_bit);
+         HoldAgainstTheLibraryAlone(t, t.logFolder);
+     }},
+    {"AnotherAccountsFifoAtTheLogFolderNameInASharedKestova",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.documents / "Kestova");
+         fs::permissions(t.documents / "Kestova", fs::perms::all | fs::perms::sticky_bit);
+         MakeFifo(t.logFolder);
+         t.GiveToAnotherAccount(t.logFolder);
+     },
+     [](const LibraryHandOver& t) {
+         EXPECT_TRUE(fs::is_fifo(t.logFolder));
+         EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{});
+     }},
+    {"AnotherAccountsLinkAtTheLogFolderNameInASharedKestova",
+     [](LibraryHandOver& t) {
+         TheirLinkInASharedFolder(t, t.documents / "Kestova", "SystemLog", TheirFolder(t));
+     },
+     [](const LibraryHandOver& t) { ExpectNothingLandedIn(t, t.home.Path() / "theirs"); }},
+    {"UsersOwnLogFolderInASharedKestova",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.documents / "Kestova");
+         fs::permissions(t.documents / "Kestova", fs::perms::all | fs::perms::sticky_bit);
+         HoldAgainstTheLibraryAlone(t, t.logFolder);
+     }},
+    {"AnotherAccountsLinkAtTheProgramsFolderNameInASharedSystemLog",
+     [](LibraryHandOver& t) { TheirLinkInASharedFolder(t, t.logFolder, "KestovaLink", TheirFolder(t)); },
+     [](const LibraryHandOver& t) { ExpectNothingLandedIn(t, t.home.Path() / "theirs"); }},
+    {"UsersOwnProgramsFolderInASharedSystemLog",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.OwnLogFolder());
+         fs::permissions(t.logFolder, fs::perms::all | fs::perms::sticky_bit);
+         HoldAgainstTheLibraryAlone(t, t.logFolder);
+     }},
+    // The folders a start makes are made in the folder it judged: never
+    // through another account's link in a shared Documents folder into a
+    // private folder of the user's; through the user's own link, as the
+    // library alone makes them.
+    {"AnotherAccountsLinkAtTheKestovaNameToAPrivateFolderOfTheUsers",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "private");
+         fs::permissions(t.home.Path() / "private", fs::perms::owner_all);
+         TheirLinkInASharedFolder(t, t.documents, "Kestova", t.home.Path() / "private");
+     },
+     [](const LibraryHandOver& t) { ExpectNothingLandedIn(t, t.home.Path() / "private"); }},
+    {"UsersOwnLinkAtTheKestovaNameToAPrivateFolder",
+     [](LibraryHandOver& t) {
+         fs::create_directories(t.home.Path() / "private");
+         fs::permissions(t.home.Path() / "private", fs::perms::owner_all);
+         fs::create_directory_symlink(t.home.Path() / "private", t.documents / "Kestova");
+         HoldAgainstTheLibraryAlone(t, t.documents / "Kestova" / "SystemLog");
+     }},
+    // Root may write any file: a properties file that only its group or
+    // others may write is no read-only one, and is written afresh.
+    {"PropertiesFileOnlyItsGroupOrOthersMayWriteRunByRoot",
+     [](LibraryHandOver& t) {
+         LibraryHandOver::WriteFile(t.Properties(), "an earlier start's text\r\n");
+         ASSERT_EQ(chmod(t.Properties().c_str(), 0464), 0);
+         t.user.reset();
+     },
+     ExpectGeneratedInDocuments},
     // Names that read like the library's syntax are handed over literally:
     // doubled backslashes, "${...}", '%'.
     {"DoubledBackslashesInTheDocumentsFolder", [](LibraryHandOver& t) { t.UseQuotedDocuments(kDoubledBackslashes); },

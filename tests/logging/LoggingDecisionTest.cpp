@@ -83,8 +83,7 @@ struct Platform {
     platform::CheckedRead override = Read("log4j.rootLogger=Info, a\n");
     WrittenLogProperties written = Written(FileStanding::PlainFile, true);
     platform::CheckedRead readBack = Unread(FileStanding::OtherError);
-    PinnedLogFolder pinned;
-    platform::FileCheck claim = Check(FileStanding::PlainFile);
+    platform::ClaimedFile claim{Check(FileStanding::PlainFile), kOwnLog};
 };
 
 struct DecisionCase {
@@ -106,7 +105,6 @@ std::string Describe(const LoggingNeed& need)
                           [](const ReadOverride& n) { return "read " + n.path; },
                           [](const WriteProperties&) { return std::string("write the properties file"); },
                           [](const ReadPropertiesBack& n) { return "read back " + n.path; },
-                          [](const PinLogFolder& n) { return "pin " + n.folder; },
                           [](const ClaimLogFile& n) { return "claim " + n.path; },
                       },
                       need);
@@ -150,7 +148,6 @@ std::vector<std::string> Steps(const DecisionCase& row, LoggingOutcome* last = n
                        [&](const ReadOverride&) { facts.override = row.platform.override; },
                        [&](const WriteProperties&) { facts.written = row.platform.written; },
                        [&](const ReadPropertiesBack&) { facts.readBack = row.platform.readBack; },
-                       [&](const PinLogFolder&) { facts.pinnedFolder = row.platform.pinned; },
                        [&](const ClaimLogFile&) { facts.logFile = row.platform.claim; },
                    },
                    need);
@@ -177,7 +174,7 @@ Platform Writing(WrittenLogProperties written, platform::CheckedRead readBack = 
 Platform Claiming(FileStanding standing)
 {
     Platform answers;
-    answers.claim = Check(standing);
+    answers.claim = platform::ClaimedFile{Check(standing), standing == FileStanding::PlainFile ? kOwnLog : ""};
     return answers;
 }
 
@@ -221,8 +218,12 @@ std::vector<DecisionCase> Rows()
         // log file is claimed; nothing is claimed where the decision does
         // not come to it.
         {"OwnSettingsWritten", OverrideLookup::None, {}, {kWrite, kClaim, kWritten}},
+        // Handed over only once found or created as a plain file, never on
+        // "absent" (a folder on the way missing, or swapped meanwhile).
         {"OwnLogFileClaimedWithoutWritePermission", OverrideLookup::None, Claiming(FileStanding::PermissionDenied),
-         {kWrite, kClaim, kWritten}},
+         {kWrite, kClaim, "nothing: " + kProperties + ": not used: its log file is permission denied (r)"}},
+        {"OwnLogFileNotThereAfterTheClaim", OverrideLookup::None, Claiming(FileStanding::Absent),
+         {kWrite, kClaim, "nothing: " + kProperties + ": not used: its log file is missing (r)"}},
         {"OwnLogFileOfAnotherAccount", OverrideLookup::None, Claiming(FileStanding::AnotherAccount),
          {kWrite, kClaim,
           "nothing: " + kProperties +
@@ -256,7 +257,7 @@ std::vector<DecisionCase> Rows()
         {"ReadOnlyPropertiesFileOfThisStartsTextAndAFifoAtTheLog", OverrideLookup::None,
          [] {
              Platform answers = Writing(Written(FileStanding::ReadOnly, false), Read(TextOf(Configuration())));
-             answers.claim = Check(FileStanding::NotAPlainFile);
+             answers.claim = platform::ClaimedFile{Check(FileStanding::NotAPlainFile), ""};
              return answers;
          }(),
          {kWrite, "read back " + kProperties, kClaim,
@@ -288,23 +289,24 @@ std::vector<DecisionCase> Rows()
     };
     if (platform::kPathSeparator == '/') {
         // A backslash in a POSIX folder name is a separator to the library's
-        // rollover: the folder goes by a name without one, pinned; one in the
-        // program's own name leaves no such name.
+        // rollover: the claim names the folder by a name without one; where
+        // it cannot, nothing is handed over. One in the program's own name
+        // leaves no such name, and nothing is claimed.
         const std::string folder = "D/a\\b/Kestova/SystemLog";
         const OwnLogConfiguration backslashed = Configuration(folder);
         const std::string log = folder + "/Link/Link.1.0.0Log_20240315.txt";
         Platform pinned = Writing(Written(FileStanding::PlainFile, true, backslashed));
-        pinned.pinned.name = "/proc/self/fd/7";
+        pinned.claim = platform::ClaimedFile{Check(FileStanding::PlainFile), "/proc/self/fd/7/Link.1.0.0Log_20240315.txt"};
         Platform notPinned = Writing(Written(FileStanding::PlainFile, true, backslashed));
+        notPinned.claim = platform::ClaimedFile{Check(FileStanding::OtherError), ""};
         rows.push_back({"LogFolderWithABackslashPinned", OverrideLookup::None, pinned,
-                        {kWrite, "pin " + folder + "/Link", "claim " + log,
+                        {kWrite, "claim " + log,
                          "own settings: /proc/self/fd/7/Link.1.0.0Log_20240315.txt (the launcher's own settings, as "
                          "written to " + folder + "/Link.ini)"}});
         rows.push_back({"LogFolderWithABackslashThatCannotBePinned", OverrideLookup::None, notPinned,
-                        {kWrite, "pin " + folder + "/Link",
-                         "nothing: " + folder + "/Link.ini: not used: its log file " + log +
-                             " holds a backslash, which the library's rollover takes for a folder separator, and no "
-                             "name without one stands for it"}});
+                        {kWrite, "claim " + log,
+                         "nothing: " + folder + "/Link.ini: not used: its log file is " +
+                             platform::DescribeStanding(Check(FileStanding::OtherError))}});
         rows.push_back({"ProgramNameWithABackslash", OverrideLookup::None,
                         Writing(Written(FileStanding::PlainFile, true, Configuration(kLogFolder, "K\\L"))),
                         {kWrite, "nothing: " + kLogFolder + "/K\\L.ini: not used: its log file " + kLogFolder +

@@ -9,14 +9,24 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileIdentity.h"
+#include "platform/FileSearch.h"
 #include "support/TestEnvironment.h"
 
+#if defined(_WIN32)
+#include "support/WineUnix.h"
+#endif
+
 #if !defined(_WIN32)
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+
+#include "platform/posix/JudgedPath.h"
 #endif
 
 namespace {
@@ -319,13 +329,43 @@ struct GroupCase {
     gid_t primary;     // the group the account runs with
     gid_t folderGroup; // the group-writable folder's
     FileStanding standing;
+    // The members the group database lists for the folder's group, when
+    // the case gives it another list than the machine's: in a mount
+    // namespace of the judging process alone, over /etc/group.
+    const char* members = nullptr;
 };
 
 const GroupCase kGroups[] = {
     {"the user's personal group", 1, 1, FileStanding::PlainFile},
     {"the shared group users, running with it", 100, 100, FileStanding::AnotherAccount},
     {"another account's personal group, running with it", 2, 2, FileStanding::AnotherAccount},
+    {"the user's group by its name, listing another account too", 1, 1, FileStanding::AnotherAccount, "daemon,nobody"},
+    {"the user's group by its name, listing another account alone", 1, 1, FileStanding::AnotherAccount, "nobody"},
+    {"the user's group by its name, listing the user alone", 1, 1, FileStanding::PlainFile, "daemon"},
 };
+
+constexpr int kCouldNotBecomeTheAccount = 100, kNoGroupDatabaseOfItsOwn = 101;
+
+// /etc/group with the group's member list replaced, seen by this process
+// alone (a mount namespace of its own); false where that cannot be made.
+bool ListMembers(gid_t group, const std::string& members, const fs::path& scratch)
+{
+    std::ifstream original("/etc/group");
+    std::string text;
+    for (std::string line; std::getline(original, line);) {
+        const std::size_t third = line.find(':', line.find(':', line.find(':') + 1) + 1);
+        if (third != std::string::npos && line.substr(line.find(':', line.find(':') + 1) + 1,
+                                                      third - line.find(':', line.find(':') + 1) - 1) ==
+                                              std::to_string(group))
+            line = line.substr(0, third + 1) + members;
+        text += line + "\n";
+    }
+    const fs::path replaced = scratch / "etc-group";
+    std::ofstream(replaced) << text;
+    chmod(replaced.c_str(), 0644);
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(replaced.c_str(), "/etc/group", nullptr, MS_BIND, nullptr) == 0;
+}
 
 void PrintTo(const GroupCase& row, std::ostream* out)
 {
@@ -351,19 +391,286 @@ TEST_P(GroupWritable, IsTheUsersOnlyForThePersonalGroup)
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        if (GetParam().members != nullptr && !ListMembers(GetParam().folderGroup, GetParam().members, folder.Path()))
+            _exit(kNoGroupDatabaseOfItsOwn);
         if (setgroups(0, nullptr) != 0 || setresgid(GetParam().primary, GetParam().primary, GetParam().primary) != 0 ||
             setresuid(kDaemon, kDaemon, kDaemon) != 0)
-            _exit(100);
+            _exit(kCouldNotBecomeTheAccount);
         _exit(static_cast<int>(platform::CheckFile((group / "x").string()).standing));
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_NE(WEXITSTATUS(status), 100) << "could not become the account";
+    if (WEXITSTATUS(status) == kNoGroupDatabaseOfItsOwn)
+        GTEST_SKIP() << "no mount namespace to give the group another member list in";
+    ASSERT_NE(WEXITSTATUS(status), kCouldNotBecomeTheAccount) << "could not become the account";
     EXPECT_EQ(static_cast<FileStanding>(WEXITSTATUS(status)), GetParam().standing);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, GroupWritable, ::testing::ValuesIn(kGroups));
+
+// A name missing in a folder reached through the user's own link is
+// missing; only where the path's own last name is the link is it a link to
+// nothing.
+TEST(Standing, MissingBehindTheUsersLinkToAFolderIsMissing)
+{
+    const testsupport::TemporaryFolder folder;
+    fs::create_directory(folder.Path() / "real");
+    fs::create_directory_symlink(folder.Path() / "real", folder.Path() / "d");
+    const platform::FileCheck missing = platform::CheckFile((folder.Path() / "d" / "x").string());
+    EXPECT_EQ(missing.standing, FileStanding::Absent) << platform::DescribeStanding(missing);
+    EXPECT_EQ(platform::DescribeStanding(missing).rfind("missing", 0), 0u) << platform::DescribeStanding(missing);
+
+    fs::create_symlink(folder.Path() / "real" / "gone", folder.Path() / "real" / "y");
+    const platform::FileCheck dangling = platform::CheckFile((folder.Path() / "d" / "y").string());
+    EXPECT_EQ(dangling.standing, FileStanding::DanglingLink) << platform::DescribeStanding(dangling);
+}
+
+// Claiming never creates a folder on the way: a folder that is not there,
+// or another account's object where one should be, leaves the file
+// unclaimed, and nothing is made.
+TEST(ClaimFile, MakesNothingWhereItsFolderIsNotThere)
+{
+    const testsupport::TemporaryFolder folder;
+    const platform::ClaimedFile claimed = platform::ClaimFileForLibrary((folder.Path() / "gone" / "log.txt").string());
+    EXPECT_EQ(claimed.check.standing, FileStanding::Absent) << claimed.check.reason;
+    EXPECT_FALSE(fs::exists(folder.Path() / "gone"));
+
+    const fs::path shared = folder.Path() / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    ASSERT_EQ(mkfifo((shared / "d").c_str(), 0666), 0);
+    if (!Give(shared / "d"))
+        GTEST_SKIP() << "another account's FIFO needs root to make";
+    const platform::ClaimedFile theirs = platform::ClaimFileForLibrary((shared / "d" / "log.txt").string());
+    EXPECT_EQ(theirs.check.standing, FileStanding::AnotherAccount) << theirs.check.reason;
+}
+
+// The name handed to the library: the path itself, whose every step was
+// judged; for a folder whose name holds a backslash (which the library's
+// rollover takes for a separator) the folder held open under /proc; none
+// for a file whose own name holds one, which is then not created.
+TEST(ClaimFile, HandsOverANameThatStaysThisFile)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path plain = folder.Path() / "logs" / "log.txt";
+    fs::create_directory(plain.parent_path());
+    const platform::ClaimedFile claimed = platform::ClaimFileForLibrary(plain.string());
+    EXPECT_TRUE(claimed.check.IsPlainFile()) << claimed.check.reason;
+    EXPECT_EQ(claimed.name, plain.string());
+
+    const fs::path slashed = folder.Path() / "a\\b" / "log.txt";
+    fs::create_directory(slashed.parent_path());
+    const platform::ClaimedFile pinned = platform::ClaimFileForLibrary(slashed.string());
+    ASSERT_TRUE(pinned.check.IsPlainFile()) << pinned.check.reason;
+    EXPECT_EQ(pinned.name.rfind("/proc/self/fd/", 0), 0u) << pinned.name;
+    EXPECT_EQ(pinned.name.find('\\'), std::string::npos) << pinned.name;
+    EXPECT_TRUE(fs::equivalent(pinned.name, slashed)) << pinned.name;
+
+    const platform::ClaimedFile refused = platform::ClaimFileForLibrary((folder.Path() / "logs" / "a\\b.txt").string());
+    EXPECT_EQ(refused.check.standing, FileStanding::OtherError) << refused.check.reason;
+    EXPECT_FALSE(fs::exists(folder.Path() / "logs" / "a\\b.txt"));
+}
+
+// Folders are made by the judged walk: in the folder it judged, through the
+// user's own link, never through another account's, and never open to
+// others whatever the umask.
+struct CreationCase {
+    const char* what;
+    // Makes what the new folder "new" is to be made through (folder/"at"),
+    // and gives where it would land; nothing when the case needs root.
+    std::optional<fs::path> (*arrange)(const fs::path& folder);
+    bool created;
+};
+
+void PrintTo(const CreationCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const CreationCase kCreations[] = {
+    {"in the user's folder",
+     [](const fs::path& f) -> std::optional<fs::path> {
+         fs::create_directory(f / "at");
+         return f / "at";
+     },
+     true},
+    {"through the user's link to a folder of theirs",
+     [](const fs::path& f) -> std::optional<fs::path> {
+         fs::create_directory(f / "target");
+         fs::create_directory_symlink(f / "target", f / "at");
+         return f / "target";
+     },
+     true},
+    {"in a sticky folder everyone may write",
+     [](const fs::path& f) -> std::optional<fs::path> {
+         fs::create_directory(f / "at");
+         fs::permissions(f / "at", fs::perms::all | fs::perms::sticky_bit);
+         return f / "at";
+     },
+     true},
+    {"in a folder everyone may write",
+     [](const fs::path& f) -> std::optional<fs::path> {
+         fs::create_directory(f / "at");
+         fs::permissions(f / "at", fs::perms::all);
+         return f / "at";
+     },
+     false},
+    {"through another account's link in a sticky folder everyone may write, to a private folder of the user's",
+     [](const fs::path& f) -> std::optional<fs::path> {
+         fs::create_directory(f / "shared");
+         fs::permissions(f / "shared", fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directory(f / "private");
+         fs::permissions(f / "private", fs::perms::owner_all);
+         fs::create_directory_symlink(f / "private", f / "shared" / "k");
+         fs::create_directory_symlink(f / "shared" / "k", f / "at");
+         if (!Give(f / "shared" / "k"))
+             return std::nullopt;
+         return f / "private";
+     },
+     false},
+};
+
+class Creation : public ::testing::TestWithParam<CreationCase> {};
+
+TEST_P(Creation, HappensOnlyWhereNoOtherAccountCouldHavePutTheWay)
+{
+    const testsupport::TemporaryFolder folder;
+    const std::optional<fs::path> lands = GetParam().arrange(folder.Path());
+    if (!lands)
+        GTEST_SKIP() << "another account's objects need root to make";
+    const mode_t previous = umask(0);
+    const bool created = platform::CreateDirectoryA((folder.Path() / "at" / "new").string().c_str());
+    umask(previous);
+    EXPECT_EQ(created, GetParam().created);
+    EXPECT_EQ(fs::is_directory(*lands / "new"), GetParam().created);
+    if (GetParam().created) {
+        EXPECT_EQ(fs::status(*lands / "new").permissions() & (fs::perms::group_write | fs::perms::others_write),
+                  fs::perms::none);
+        // Made once: a second time the folder is there.
+        EXPECT_FALSE(platform::CreateDirectoryA((folder.Path() / "at" / "new").string().c_str()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Creation, ::testing::ValuesIn(kCreations));
+
+// A library to load runs as the user: refused when another account owns it
+// or may change its bytes, whoever owns the folder.
+struct LoadCase {
+    const char* what;
+    bool (*arrange)(const fs::path& library);
+    FileStanding standing;
+};
+
+void PrintTo(const LoadCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const LoadCase kLoads[] = {
+    {"the user's, 0755", [](const fs::path& l) { return chmod(l.c_str(), 0755) == 0; }, FileStanding::PlainFile},
+    {"the user's, everyone may write", [](const fs::path& l) { return chmod(l.c_str(), 0777) == 0; },
+     FileStanding::AnotherAccount},
+    {"the user's, the shared group users may write",
+     [](const fs::path& l) { return geteuid() == 0 && chown(l.c_str(), 0, 100) == 0 && chmod(l.c_str(), 0775) == 0; },
+     FileStanding::AnotherAccount},
+    {"another account's, 0755", [](const fs::path& l) { return chmod(l.c_str(), 0755) == 0 && Give(l); },
+     FileStanding::AnotherAccount},
+};
+
+class Load : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(Load, IsRefusedWhenAnotherAccountCouldHaveWrittenIt)
+{
+    const testsupport::TemporaryFolder folder;
+    const fs::path library = folder.Path() / "AppRun.so";
+    Write(library);
+    if (!GetParam().arrange(library))
+        GTEST_SKIP() << "the case needs root";
+    const platform::posix::Judged judged = platform::posix::OpenJudged(library.string(), {platform::Want::Load});
+    EXPECT_EQ(judged.check.standing, GetParam().standing) << platform::DescribeStanding(judged.check);
+    EXPECT_EQ(judged.object.IsOpen(), GetParam().standing == FileStanding::PlainFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Load, ::testing::ValuesIn(kLoads));
+
+#endif
+
+#if defined(_WIN32)
+
+// Under Wine a file's security descriptor follows its Unix owner and mode
+// (another Unix account's owner is Anonymous; others' write bits let
+// Everyone change it), which the Unix side sets here: the Windows half's
+// judgement as far as Wine can show it. Wine shows no links (a Unix link
+// is what it leads to) and no folder others may only add to.
+struct WineCase {
+    const char* what;
+    const char* onFolder; // the Unix command for the folder on the way, if any
+    const char* onFile;   // the same for the file
+    FileStanding standing;
+};
+
+void PrintTo(const WineCase& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+const WineCase kWineCases[] = {
+    {"the user's folder and file", nullptr, nullptr, FileStanding::PlainFile},
+    {"a folder on the way of another Unix account", "chown 65534:65534 {}", nullptr, FileStanding::AnotherAccount},
+    {"a folder on the way everyone may write", "chmod 0777 {}", nullptr, FileStanding::AnotherAccount},
+    // Wine shows a sticky folder everyone may write as one everyone may change.
+    {"a sticky folder on the way everyone may write", "chmod 1777 {}", nullptr, FileStanding::AnotherAccount},
+    // Wine shows no group bits.
+    {"a folder on the way its group may write", "chmod 0775 {}", nullptr, FileStanding::PlainFile},
+    {"a file of another Unix account", nullptr, "chown 65534:65534 {}", FileStanding::AnotherAccount},
+};
+
+class UnderWine : public ::testing::TestWithParam<WineCase> {
+protected:
+    void TearDown() override { testsupport::RunUnixOn("chown -R 0:0 {}", folder.Path()); }
+    testsupport::TemporaryFolder folder;
+};
+
+TEST_P(UnderWine, WhatStandsAtTheNameIsJudgedByItsDescriptor)
+{
+    if (!testsupport::UnixPath(folder.Path()))
+        GTEST_SKIP() << "no Unix side to set owners and modes with";
+    const fs::path way = folder.Path() / "d";
+    fs::create_directory(way);
+    std::ofstream(way / "x") << "x";
+    if (GetParam().onFolder != nullptr)
+        ASSERT_TRUE(testsupport::RunUnixOn(GetParam().onFolder, way));
+    if (GetParam().onFile != nullptr)
+        ASSERT_TRUE(testsupport::RunUnixOn(GetParam().onFile, way / "x"));
+    const platform::FileCheck check = platform::CheckFile((way / "x").string());
+    EXPECT_EQ(check.standing, GetParam().standing) << platform::DescribeStanding(check);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnderWine, ::testing::ValuesIn(kWineCases));
+
+// What the walk creates, it creates in a folder no other account may
+// change; a claimed file's own folder is one nobody else may write at all.
+TEST(JudgedWalkUnderWine, CreatesNothingWhereAnotherAccountMayChangeTheWay)
+{
+    const testsupport::TemporaryFolder folder;
+    if (!testsupport::UnixPath(folder.Path()))
+        GTEST_SKIP() << "no Unix side to set owners and modes with";
+    const fs::path open = folder.Path() / "open";
+    fs::create_directory(open);
+    ASSERT_TRUE(testsupport::RunUnixOn("chmod 0777 {}", open));
+    EXPECT_EQ(platform::ClaimFile((open / "log.txt").string()).standing, FileStanding::AnotherAccount);
+    EXPECT_FALSE(fs::exists(open / "log.txt"));
+    EXPECT_FALSE(platform::CreateDirectoryA((open / "new").string().c_str()));
+    EXPECT_FALSE(fs::exists(open / "new"));
+
+    const fs::path own = folder.Path() / "own";
+    fs::create_directory(own);
+    EXPECT_EQ(platform::ClaimFile((own / "log.txt").string()).standing, FileStanding::PlainFile);
+    EXPECT_TRUE(fs::is_regular_file(own / "log.txt"));
+    EXPECT_TRUE(platform::CreateDirectoryA((own / "new").string().c_str()));
+    EXPECT_FALSE(platform::CreateDirectoryA((own / "new").string().c_str()));
+}
 
 #endif
 

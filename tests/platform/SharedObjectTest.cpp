@@ -4,9 +4,11 @@
 
 #include <cstring>
 #include <elf.h>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/posix/SharedObject.h"
 #include "support/TestEnvironment.h"
@@ -63,11 +65,16 @@ protected:
     testsupport::TemporaryFolder folder;
 };
 
+// The file as the judged walk hands it over: opened for reading without
+// waiting (a missing one is no descriptor at all).
 TEST_P(ComponentFile, IsWholeOnlyWhenAllItsHeadersPromiseIsThere)
 {
     const fs::path path = folder.Path() / "AppRun.so";
     GetParam().make(path);
-    EXPECT_EQ(platform::posix::IsWholeSharedObject(path.string()), GetParam().whole);
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_EQ(platform::posix::IsWholeSharedObject(fd), GetParam().whole);
+    if (fd >= 0)
+        close(fd);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -96,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Text", [](const fs::path& p) { Write(p, std::string(8192, 'x')); }, false},
         FileCase{"Missing", [](const fs::path&) {}, false},
         FileCase{"Folder", [](const fs::path& p) { fs::create_directory(p); }, false},
-        // Opened without waiting for a writer: the check returns at once.
+        // Opened without waiting for a writer: the check says no at once.
         FileCase{"Fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, false}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 

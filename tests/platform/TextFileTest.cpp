@@ -9,6 +9,11 @@
 #include "platform/TextFile.h"
 #include "support/TestEnvironment.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -154,3 +159,32 @@ TEST(SharedTextFile, TellsARefusalFromAFailedOpen)
 }
 
 } // namespace
+
+#if !defined(_WIN32)
+namespace {
+
+// Root may write any file: the writer takes one for read-only, for root
+// too, only when nobody may write it (as Windows' attribute binds
+// administrators). A write bit for the group or for others alone leaves it
+// written afresh.
+TEST(SharedTextFile, IsReadOnlyForRootOnlyWhenNobodyMayWriteIt)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "what root may write needs root";
+    const testsupport::TemporaryFolder folder;
+    for (const auto& [mode, written] : {std::pair{0464, true}, std::pair{0446, true}, std::pair{0444, false}}) {
+        const fs::path path = folder.Path() / ("mode" + std::to_string(mode) + ".ini");
+        std::ofstream(path) << "earlier text";
+        ASSERT_EQ(chmod(path.c_str(), static_cast<mode_t>(mode)), 0);
+        platform::SharedTextFile file(path.string());
+        file.Write("this start's");
+        EXPECT_EQ(file.Close(), written) << std::oct << mode;
+        EXPECT_EQ(file.Standing().standing,
+                  written ? platform::FileStanding::PlainFile : platform::FileStanding::ReadOnly)
+            << std::oct << mode << ": " << platform::DescribeStanding(file.Standing());
+        EXPECT_EQ(testsupport::ReadFile(path), written ? "this start's" : "earlier text") << std::oct << mode;
+    }
+}
+
+} // namespace
+#endif

@@ -1,7 +1,10 @@
 // A stand-in for in-process COM: per-thread apartments and registration-free
 // activation of the classes the executable's own manifest declares (read by
 // the build into platform/ClassFiles.h), loading the declared library from
-// the executable's folder ("X.dll" is "X.so" here).
+// the executable's folder ("X.dll" is "X.so" here). The library goes through
+// the judged walk (platform/posix/JudgedPath.h) before the loader sees it:
+// one that another account could have put there (the file, a link to it or
+// a folder on its way) or may change is not loaded.
 #include "platform/Com.h"
 
 #include <cerrno>
@@ -9,11 +12,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/ClassFiles.h"
+#include "platform/Trace.h"
 #include "platform/posix/ComponentLibrary.h"
+#include "platform/posix/JudgedPath.h"
 #include "platform/posix/SharedObject.h"
 
 namespace platform {
@@ -47,6 +51,34 @@ bool OutOfDescriptors()
 }
 
 using GetClassObjectFunction = HRESULT (*)(const GUID& clsid, const GUID& iid, void** out);
+
+// The library judged, and checked before the loader: a cut one would be
+// mapped as its headers promise and kill the process at the first page
+// past its end. The loader then opens it by the same name, which no other
+// account can have changed since (every step of it was judged).
+HRESULT JudgeLibrary(const std::string& path)
+{
+    const posix::Judged judged = posix::JudgedLibrary(path);
+    posix::ForgetJudgedFolders(); // the start's walks end here
+    if (judged.object.IsOpen())
+        return posix::IsWholeSharedObject(judged.object.Get()) ? kS_OK : kHRESULT_BAD_EXE_FORMAT;
+    if (judged.error == EMFILE || judged.error == ENFILE)
+        return kHRESULT_TOO_MANY_OPEN_FILES;
+    switch (judged.check.standing) {
+    case FileStanding::AnotherAccount:
+        if (TraceIsOn())
+            TraceLine("component library not loaded: " + DescribeStanding(judged.check));
+        return kHRESULT_ACCESS_DISABLED_BY_POLICY;
+    case FileStanding::Absent:
+    case FileStanding::DanglingLink:
+    case FileStanding::NameTooLong:
+        return kHRESULT_MOD_NOT_FOUND;
+    case FileStanding::PermissionDenied:
+        return kHRESULT_ACCESS_DENIED;
+    default: // a folder, a FIFO, a device, or a file that changed while opened
+        return kHRESULT_BAD_EXE_FORMAT;
+    }
+}
 
 } // namespace
 
@@ -98,17 +130,11 @@ HRESULT CoCreateInstance(const GUID& clsid, IUnknown* outer, std::uint32_t conte
     if (!file)
         return kREGDB_E_CLASSNOTREG;
 
-    // A cut library would be mapped as its headers promise and kill the
-    // process at the first page past its end: check it before the loader.
     const std::optional<std::string> path = posix::ComponentLibraryPath(*file);
     if (!path)
         return kHRESULT_MOD_NOT_FOUND;
-    errno = 0;
-    if (!posix::IsWholeSharedObject(*path)) {
-        if (OutOfDescriptors())
-            return kHRESULT_TOO_MANY_OPEN_FILES;
-        return access(path->c_str(), F_OK) == 0 ? kHRESULT_BAD_EXE_FORMAT : kHRESULT_MOD_NOT_FOUND;
-    }
+    if (const HRESULT refused = JudgeLibrary(*path); refused != kS_OK)
+        return refused;
     errno = 0;
     void* library = dlopen(path->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr)

@@ -21,6 +21,7 @@
 #include "platform/LastError.h"
 #include "platform/Text.h"
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/JudgedPath.h"
 #include "platform/posix/ListingOrder.h"
 #include "platform/posix/OsFile.h"
 #include "platform/posix/OsPath.h"
@@ -364,20 +365,25 @@ bool FindClose(SearchHandle handle)
     return true;
 }
 
+// Created in the folder the judged walk reached (platform/posix/
+// JudgedPath.h), never through a link another account put on the way, and
+// never open to the group or others, whatever the umask: the folders this
+// program makes hold only this user's files.
 bool CreateDirectoryA(const char* path)
 {
     if (path == nullptr) {
         SetLastError(kERROR_INVALID_PARAMETER);
         return false;
     }
-    // Never open to the group or others, whatever the umask: the folders
-    // this program makes hold only this user's files, and one others may
-    // write would be refused for the log at the next look.
-    if (mkdir(posix::OsPathFromAnsi(path).c_str(), posix::kOwnFolderMode) != 0) {
-        SetLastError(posix::ErrorFromErrno(errno));
-        return false;
-    }
-    return true;
+    const posix::Judged judged =
+        posix::OpenJudged(posix::OsPathFromAnsi(path), {Want::Folder, Create::Object, false, false});
+    if (judged.created)
+        return true;
+    if (judged.check.standing == FileStanding::Folder || (judged.error == ENOTDIR && judged.info.st_mode != 0))
+        SetLastError(kERROR_ALREADY_EXISTS);
+    else
+        SetLastError(judged.error != 0 ? posix::ErrorFromErrno(judged.error) : kERROR_ACCESS_DENIED);
+    return false;
 }
 
 } // namespace platform

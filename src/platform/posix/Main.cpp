@@ -8,6 +8,7 @@
 #include "platform/Entry.h"
 #include "platform/Process.h"
 #include "platform/ProcessLocale.h"
+#include "platform/posix/ComponentLibrary.h"
 #include "platform/posix/OsText.h"
 
 namespace {
@@ -71,13 +72,17 @@ bool HasFreeDescriptors(int wanted)
 // A code-page conversion on Windows cannot fail; here its first use loads
 // tables through a descriptor. When the parent left few free, the start
 // would run out of them before the box text is converted: the conversions
-// are opened first, while some are free. (With plenty free they open when
-// first needed, which most starts, whose text is ASCII, never do.)
-void OpenConvertersWhenDescriptorsAreScarce()
+// are opened first, while some are free, and the component is judged (a
+// judged walk takes two at a time) and held open before the log takes one.
+// (With plenty free they open when first needed, which most starts, whose
+// text is ASCII, never do.)
+void PrepareWhenDescriptorsAreScarce()
 {
     constexpr int kEnoughForTheStart = 8;
-    if (!HasFreeDescriptors(kEnoughForTheStart))
-        platform::posix::OpenConvertersAhead();
+    if (HasFreeDescriptors(kEnoughForTheStart))
+        return;
+    platform::posix::OpenConvertersAhead();
+    platform::posix::JudgeLibrariesAhead();
 }
 
 } // namespace
@@ -88,7 +93,7 @@ int main()
     // Before anything converts a name: the character set of the whole run.
     platform::UseEnvironmentCharset();
     SurviveFailedWrites();
-    OpenConvertersWhenDescriptorsAreScarce();
+    PrepareWhenDescriptorsAreScarce();
     // Like a Windows process started without start-up information. The
     // command-line argument is unused; the entry reads the whole line itself.
     char none[] = "";

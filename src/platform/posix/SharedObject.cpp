@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <elf.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <type_traits>
+#include <unistd.h>
 #include <vector>
 
-#include "platform/posix/Descriptor.h"
 
 namespace platform::posix {
 namespace {
@@ -62,18 +61,17 @@ bool HeaderFits(const Header& header, std::uint64_t size)
 
 } // namespace
 
-bool IsWholeSharedObject(const std::string& path)
+bool IsWholeSharedObject(int fd)
 {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
-    if (!file.IsOpen() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (fd < 0 || fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     const auto size = static_cast<std::uint64_t>(status.st_size);
     Header header{};
-    if (!ReadAt(file.Get(), &header, sizeof header, 0) || !HeaderFits(header, size))
+    if (!ReadAt(fd, &header, sizeof header, 0) || !HeaderFits(header, size))
         return false;
     std::vector<ProgramHeader> segments(header.e_phnum);
-    if (!ReadAt(file.Get(), segments.data(), segments.size() * sizeof(ProgramHeader), header.e_phoff))
+    if (!ReadAt(fd, segments.data(), segments.size() * sizeof(ProgramHeader), header.e_phoff))
         return false;
     // Every segment with bytes in the file: the loadable ones are mapped, the
     // dynamic table and the notes are read from where they were mapped.

@@ -11,6 +11,7 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/Path.h"
+#include "platform/posix/JudgedPath.h"
 #include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
 #include "platform/posix/UserDirs.h"
@@ -48,16 +49,12 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Creates the folder and any missing parent, as the shell does.
+// Creates the folder and any missing parent, as the shell does, through
+// the judged walk (platform/posix/JudgedPath.h): never through a link
+// another account put on the way.
 bool CreateWithParents(const std::string& path)
 {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        const std::string prefix = path.substr(0, slash);
-        if (!IsFolder(prefix) && mkdir(prefix.c_str(), posix::kOwnFolderMode) != 0 && errno != EEXIST)
-            return false;
-        if (slash == std::string::npos)
-            return IsFolder(path);
-    }
+    return OpenJudged(path, {Want::Folder, Create::Everything, false, false}).check.standing == FileStanding::Folder;
 }
 
 std::string WithoutTrailingSlashes(std::string path)

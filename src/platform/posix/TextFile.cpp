@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/posix/Descriptor.h"
+#include "platform/posix/JudgedPath.h"
 #include "platform/posix/OsFile.h"
 #include "platform/posix/OsText.h"
 
@@ -19,49 +20,31 @@ using posix::Descriptor;
 // millisecond. The old text is written over and cut to length at the end,
 // which leaves the same bytes; a start reading the file meanwhile, when
 // the text has not changed, finds it whole rather than empty.
-// Opened in the folder the walk judged, without following a link made
-// meanwhile or waiting on a FIFO, and judged again on the descriptor.
-// POSIX files are shared unless locked.
+// Opened by the judged walk (platform/posix/JudgedPath.h). POSIX files are
+// shared unless locked.
 std::FILE* SharedTextFile::OpenForRewriting(const std::string& path, FileCheck& standing)
 {
-    posix::WalkedPath walk = posix::WalkPath(posix::AnsiToOs(path));
-    standing = walk.check;
-    const bool writable = walk.check.IsPlainFile() || walk.check.standing == FileStanding::Absent ||
-                          walk.check.standing == FileStanding::DanglingLink;
-    if (!writable || !walk.folder.IsOpen())
-        return nullptr;
-    Descriptor fd(::openat(walk.folder.Get(), walk.leaf.c_str(),
-                           O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0666));
-    if (!fd.IsOpen()) {
-        const int error = errno;
+    posix::Judged judged =
+        posix::OpenJudged(posix::AnsiToOs(path), {Want::Rewrite, Create::Object, false, false});
+    standing = judged.check;
+    if (!judged.object.IsOpen()) {
         // A plain file the user may not write is read-only, not missing.
-        standing = walk.check.IsPlainFile() && (error == EACCES || error == EPERM || error == EROFS)
-                       ? FileCheck{FileStanding::ReadOnly, walk.where}
-                       : posix::FromError(error, walk.where);
+        if (S_ISREG(judged.info.st_mode) &&
+            (judged.error == EACCES || judged.error == EPERM || judged.error == EROFS))
+            standing = FileCheck{FileStanding::ReadOnly, judged.where};
         return nullptr;
     }
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) {
-        standing = posix::FromError(errno, walk.where);
-        return nullptr;
-    }
-    if (!S_ISREG(info.st_mode))
-        standing = FileCheck{FileStanding::NotAPlainFile, walk.where};
-    else if (posix::IsOfAnotherAccount(info, fd.Get()))
-        standing = FileCheck{FileStanding::AnotherAccount, walk.where + ": a file of another account"};
-    else if (info.st_nlink != 1)
-        standing = FileCheck{FileStanding::SecondName, walk.where};
-    else if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    if (judged.info.st_nlink != 1)
+        standing = FileCheck{FileStanding::SecondName, judged.where};
+    else if ((judged.info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
         // Root may write any file; a file nobody may write was made
         // read-only on purpose, for root too, as Windows' attribute is.
-        standing = FileCheck{FileStanding::ReadOnly, walk.where + ": no write permission"};
-    else
-        standing = FileCheck{FileStanding::PlainFile, walk.where};
+        standing = FileCheck{FileStanding::ReadOnly, judged.where + ": no write permission"};
     if (!standing.IsPlainFile())
         return nullptr;
-    std::FILE* file = ::fdopen(fd.Get(), "wb");
+    std::FILE* file = ::fdopen(judged.object.Get(), "wb");
     if (file != nullptr)
-        fd.Release();
+        judged.object.Release();
     return file;
 }
 
@@ -88,17 +71,36 @@ std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t li
 
 namespace posix {
 
-// Opened without waiting (a FIFO with no writer would hold the start for
-// ever) and checked on the descriptor itself, so nothing can be swapped in
-// between; a link to a regular file is followed, as for any reader.
+// Judged as every file the program reads (platform/posix/JudgedPath.h):
+// opened without waiting (a FIFO with no writer would hold the start for
+// ever) and only when a plain file of the user's or root's.
 std::optional<std::string> ReadSmallOsFile(const std::string& osPath, std::size_t limit)
 {
-    const Descriptor fd(::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat info {};
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0 ||
-        static_cast<unsigned long long>(info.st_size) > limit)
+    const Judged judged = OpenJudged(osPath, {Want::Read});
+    if (!judged.object.IsOpen() || judged.info.st_size < 0 ||
+        static_cast<unsigned long long>(judged.info.st_size) > limit)
         return std::nullopt;
-    return ReadBounded(fd.Get(), limit);
+    return ReadBounded(judged.object.Get(), limit);
+}
+
+std::optional<std::string> ReadBounded(int fd, std::size_t limit)
+{
+    std::string content(limit + 1, '\0');
+    std::size_t got = 0;
+    while (got < content.size()) {
+        const ssize_t read = ::read(fd, content.data() + got, content.size() - got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0)
+            break;
+        got += static_cast<std::size_t>(read);
+    }
+    if (got > limit)
+        return std::nullopt;
+    content.resize(got);
+    return content;
 }
 
 } // namespace posix

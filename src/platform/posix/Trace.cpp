@@ -2,13 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/ExecutablePath.h"
-#include "platform/posix/OsFile.h"
+#include "platform/posix/JudgedPath.h"
 
 namespace platform {
 namespace {
@@ -38,26 +36,14 @@ public:
             descriptor_ = STDERR_FILENO;
             return;
         }
-        // Judged as every file this program opens (platform/FileIdentity.h):
-        // a link the user made is followed, what another account could have
-        // put there is refused; then appended to in the folder judged,
-        // without following a link made meanwhile or waiting on a FIFO, and
-        // only a plain file of the user's of one name (by a second name it
-        // would write into someone else's file).
-        const posix::WalkedPath walk = posix::WalkPath(value);
-        const bool usable = walk.check.IsPlainFile() || walk.check.standing == FileStanding::Absent ||
-                            walk.check.standing == FileStanding::DanglingLink;
-        if (!usable || !walk.folder.IsOpen())
+        // Judged as every file this program opens (platform/posix/
+        // JudgedPath.h), then appended to, and only a plain file of one name
+        // (by a second name it would write into someone else's file).
+        posix::Judged judged = posix::OpenJudged(value, {Want::Append, Create::Object, false, false});
+        if (!judged.object.IsOpen() || judged.info.st_nlink != 1)
             return;
-        posix::Descriptor file(::openat(walk.folder.Get(), walk.leaf.c_str(),
-                                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
-                                        0666));
-        struct stat status {};
-        if (!file.IsOpen() || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-            status.st_nlink != 1 || posix::IsOfAnotherAccount(status, file.Get()))
-            return;
-        descriptor_ = file.Get();
-        owned_ = std::move(file);
+        descriptor_ = judged.object.Get();
+        owned_ = std::move(judged.object);
     }
     TraceDestination(const TraceDestination&) = delete;
     TraceDestination& operator=(const TraceDestination&) = delete;

@@ -1,5 +1,5 @@
-// The Windows half's file handles and the identity check shared by the
-// writer, the bounded read and the log-file check.
+// The Windows half's file handles, and what its judged open
+// (platform/win32/JudgedPath.h) and its callers share.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,7 @@
 
 #include "platform/FileIdentity.h"
 #include "platform/UniqueHandle.h"
+#include "platform/win32/LocalMemory.h"
 
 namespace platform::win32 {
 
@@ -19,20 +20,13 @@ struct FileHandleTraits {
 };
 using FileHandle = UniqueHandle<FileHandleTraits>;
 
+
 // A path (ANSI code page) as a check's reason shows it: UTF-8.
 std::string Shown(const std::string& path);
 
-// The standing a system error gives, with FormatMessage's text.
-FileCheck FromError(DWORD error, const std::string& path);
-
-// What stands at the name, a name surrogate of the user's or an
-// administrator's followed, and the identity of what was judged.
-struct JudgedFile {
-    FileCheck check;
-    BY_HANDLE_FILE_INFORMATION info{}; // when check is PlainFile
-    bool throughLink = false;
-};
-JudgedFile JudgeFile(const std::string& path);
+// The standing a system error gives, after the path shown (UTF-8), with
+// FormatMessage's text.
+FileCheck FromError(DWORD error, const std::string& shown);
 
 inline bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
 {

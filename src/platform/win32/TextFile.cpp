@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/win32/FileHandle.h"
+#include "platform/win32/JudgedPath.h"
 
 namespace platform {
 
@@ -33,44 +34,25 @@ namespace {
 
 using win32::FileHandle;
 
-constexpr DWORD kShared = FILE_SHARE_READ | FILE_SHARE_WRITE; // what _SH_DENYNO gives
-
-// Judged first (platform/FileIdentity.h), then opened as judged: a link the
-// user made is followed; a cloud-storage placeholder is the file itself.
-// The handle must reach the very file judged, of one name.
+// By the judged walk (platform/win32/JudgedPath.h): a link the user made is
+// followed; a cloud-storage placeholder is the file itself. The handle
+// reaches the very file judged, of one name.
 HANDLE OpenJudgedForWriting(const std::string& path, FileCheck& standing)
 {
-    const win32::JudgedFile judged = win32::JudgeFile(path);
+    win32::Judged judged = win32::OpenJudged(path, {Want::Rewrite, Create::Object, false, false});
     standing = judged.check;
-    const bool absent = judged.check.standing == FileStanding::Absent ||
-                        judged.check.standing == FileStanding::DanglingLink;
-    if (!judged.check.IsPlainFile() && !absent)
-        return INVALID_HANDLE_VALUE;
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, kShared, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-    if (!file.IsOpen()) {
-        const DWORD error = GetLastError();
-        const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (!judged.object.IsOpen()) {
         // The read-only attribute binds administrators too.
-        standing = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-                           (attributes & FILE_ATTRIBUTE_READONLY) != 0
-                       ? FileCheck{FileStanding::ReadOnly, win32::Shown(path)}
-                       : win32::FromError(error, path);
+        if (judged.found && judged.error == ERROR_ACCESS_DENIED &&
+            (judged.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            standing = FileCheck{FileStanding::ReadOnly, judged.where};
         return INVALID_HANDLE_VALUE;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file.Get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.Get(), &info) ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        (judged.check.IsPlainFile() && !win32::IsSameFile(info, judged.info))) {
-        standing = FileCheck{FileStanding::NotAPlainFile, win32::Shown(path) + ": changed while it was opened"};
+    if (judged.info.nNumberOfLinks != 1) {
+        standing = FileCheck{FileStanding::SecondName, judged.where};
         return INVALID_HANDLE_VALUE;
     }
-    if (info.nNumberOfLinks != 1) {
-        standing = FileCheck{FileStanding::SecondName, win32::Shown(path)};
-        return INVALID_HANDLE_VALUE;
-    }
-    standing = FileCheck{FileStanding::PlainFile, win32::Shown(path)};
-    return file.Release();
+    return judged.object.Release();
 }
 
 } // namespace
@@ -106,14 +88,10 @@ void SharedTextFile::EndLine()
 
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit)
 {
-    const FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, kShared, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.IsOpen() || GetFileType(file.Get()) != FILE_TYPE_DISK ||
-        !GetFileInformationByHandle(file.Get(), &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-        info.nFileSizeHigh != 0 || info.nFileSizeLow > limit)
+    const win32::Judged judged = win32::OpenJudged(path, {Want::Read});
+    if (!judged.object.IsOpen() || judged.info.nFileSizeHigh != 0 || judged.info.nFileSizeLow > limit)
         return std::nullopt;
-    return win32::ReadBounded(file.Get(), limit);
+    return win32::ReadBounded(judged.object.Get(), limit);
 }
 
 } // namespace platform

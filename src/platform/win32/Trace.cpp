@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "platform/FileIdentity.h"
 #include "platform/Utf.h"
 #include "platform/win32/FileHandle.h"
+#include "platform/win32/JudgedPath.h"
 
 namespace platform {
 namespace {
@@ -24,27 +24,16 @@ public:
                 handle_ = error;
             return;
         }
-        // Appended to by every start that shares it, never through a link
-        // (the name surrogate itself is opened, and refused) or into a file
-        // of more than one name, and only a plain file; a reparse point that
-        // is no name surrogate (a cloud-storage placeholder) is the file.
-        win32::FileHandle file(::CreateFileW(value, FILE_APPEND_DATA,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                             nullptr));
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (!file.IsOpen() || ::GetFileType(file.Get()) != FILE_TYPE_DISK ||
-            !::GetFileInformationByHandle(file.Get(), &information) ||
-            (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || information.nNumberOfLinks != 1)
+        // Judged as every file this program opens (platform/win32/
+        // JudgedPath.h), then appended to by every start that shares it, and
+        // only a plain file of one name (by a second name it would write
+        // into someone else's file).
+        win32::Judged judged =
+            win32::OpenJudged(std::wstring_view(value, length), {Want::Append, Create::Object, false, false});
+        if (!judged.object.IsOpen() || judged.info.nNumberOfLinks != 1)
             return;
-        if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-            FILE_ATTRIBUTE_TAG_INFO tag{};
-            if (!::GetFileInformationByHandleEx(file.Get(), FileAttributeTagInfo, &tag, sizeof tag) ||
-                ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate)
-                return;
-        }
-        handle_ = file.Get();
-        owned_ = std::move(file);
+        handle_ = judged.object.Get();
+        owned_ = std::move(judged.object);
     }
     TraceDestination(const TraceDestination&) = delete;
     TraceDestination& operator=(const TraceDestination&) = delete;

@@ -1,0 +1,33 @@
+// Opening a name relative to a folder already open: the system's native
+// NtCreateFile with the folder's handle as its root, which the Win32 file
+// calls do not offer. ntdll is loaded in every process (a KnownDLL), so its
+// two entries are looked up there; the few types the call takes are
+// declared here as Windows documents them.
+#pragma once
+
+#include <string_view>
+#include <windows.h>
+
+#include "platform/win32/FileHandle.h"
+
+namespace platform::win32 {
+
+// NtCreateFile's dispositions and options, by their documented values.
+inline constexpr ULONG kFileOpen = 1, kFileCreate = 2;
+inline constexpr ULONG kDirectoryFile = 0x1, kSynchronousIo = 0x20, kNonDirectoryFile = 0x40,
+                       kOpenReparsePoint = 0x200000;
+
+struct RelativeOpen {
+    ACCESS_MASK access = 0;
+    ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    ULONG disposition = kFileOpen;
+    ULONG options = 0; // synchronous I/O is always added
+    PSECURITY_DESCRIPTOR security = nullptr; // for what is created
+};
+
+// Opens (or creates) the single name in the folder held by folder, letter
+// case ignored as Win32 ignores it. Gives the Win32 error code for the
+// system's status, 0 on success.
+DWORD OpenRelative(HANDLE folder, std::wstring_view name, const RelativeOpen& how, FileHandle& opened);
+
+} // namespace platform::win32
