@@ -105,8 +105,9 @@ std::optional<std::string> PinnedFolderName(const std::string& folder);
 // opened, looked at and judged once, and the user's account read once.
 // Nothing another account does can change a folder once judged (only its
 // owner, the user or an administrator, can), so a judgement holds for the
-// start; a start opens one around its logging set-up. Walks outside one
-// see every change. One inside another changes nothing.
+// start. A start opens one around its logging set-up (the POSIX entry one
+// around the whole program, whose component the walks judge too). Walks
+// outside one see every change. One inside another changes nothing.
 class JudgedWalks {
 public:
     JudgedWalks();

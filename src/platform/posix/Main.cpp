@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/Entry.h"
+#include "platform/FileIdentity.h"
 #include "platform/Process.h"
 #include "platform/ProcessLocale.h"
 #include "platform/posix/ComponentLibrary.h"
@@ -97,5 +98,8 @@ int main()
     // Like a Windows process started without start-up information. The
     // command-line argument is unused; the entry reads the whole line itself.
     char none[] = "";
+    // The whole start's judged walks share what they learn, the component's
+    // with the logging set-up's (platform/FileIdentity.h).
+    const platform::JudgedWalks walks;
     return WinMain(nullptr, nullptr, none, platform::kSW_SHOWDEFAULT);
 }

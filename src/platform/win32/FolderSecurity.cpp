@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 #include <sddl.h>
+#include <vector>
 
 #include "platform/UniqueHandle.h"
 #include "platform/win32/FileHandle.h"
@@ -97,14 +98,19 @@ const std::string& UserAccount()
     return account;
 }
 
+// Read into room enough for an ordinary descriptor, so that one call to
+// the system serves (asking for the size first would take two).
 std::optional<SecurityFacts> SecurityFactsOf(HANDLE object)
 {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(object, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
-        return std::nullopt;
-    const LocalMemory owned(descriptor);
-    return FactsOfDescriptor(descriptor);
+    constexpr SECURITY_INFORMATION wanted = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    std::vector<BYTE> descriptor(4096);
+    DWORD needed = 0;
+    while (!GetKernelObjectSecurity(object, wanted, descriptor.data(), static_cast<DWORD>(descriptor.size()), &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed <= descriptor.size())
+            return std::nullopt;
+        descriptor.resize(needed);
+    }
+    return FactsOfDescriptor(descriptor.data());
 }
 
 std::optional<SecurityFacts> FactsOfDescriptor(PSECURITY_DESCRIPTOR descriptor)

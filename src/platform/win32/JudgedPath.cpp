@@ -101,6 +101,16 @@ FileCheck Refused(const std::string& why)
     return FileCheck{FileStanding::AnotherAccount, why};
 }
 
+// How a plain file is opened for what is wanted: shared as _SH_DENYNO
+// shares it, and for appending with every share, as starts share a trace.
+RelativeOpen OpenFor(Opening opening)
+{
+    return {opening == Opening::Reading   ? GENERIC_READ
+            : opening == Opening::Writing ? GENERIC_WRITE
+                                          : FILE_APPEND_DATA,
+            opening == Opening::Appending ? kAllShares : kShared, kFileOpen, kNonDirectoryFile, nullptr};
+}
+
 bool IsTrusted(const std::string& account)
 {
     return account == UserAccount() || account == kAdministratorsAccount || account == kSystemAccount ||
@@ -200,8 +210,9 @@ private:
 
     Step& Here() { return *chain_.back(); }
 
+    // asWanted: handle is open for what is wanted already.
     Judged AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                    const std::wstring& where);
+                    const std::wstring& where, bool asWanted = false);
     Judged AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& where, bool created);
     Judged AtNothing(const std::wstring& name, const std::wstring& where, bool throughLink);
 
@@ -256,10 +267,24 @@ Judged Walk::Run(std::wstring_view path)
                 names.push_back(L"."); // the folder itself, as judged
             continue;
         }
+        // What the path names is opened at once for what is wanted, and kept
+        // so when it turns out an ordinary file (no reparse point); anything
+        // else, and a file that will not open so, is looked at first.
+        const RelativeOpen look{kLookAccess, kAllShares, kFileOpen, kOpenReparsePoint};
+        bool asWanted = last && request_.want != Want::Folder && OpeningFor(request_.want) != Opening::Nothing;
+        RelativeOpen first = look;
+        if (asWanted) {
+            first = OpenFor(OpeningFor(request_.want));
+            first.access |= kLookAccess;
+            first.options = kOpenReparsePoint;
+        }
         FileHandle handle(INVALID_HANDLE_VALUE);
-        if (const DWORD error = OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, kOpenReparsePoint},
-                                             handle);
-            error != 0) {
+        DWORD error = OpenRelative(Here().handle.Get(), name, first, handle);
+        if (error != 0 && asWanted && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+            asWanted = false;
+            error = OpenRelative(Here().handle.Get(), name, look, handle);
+        }
+        if (error != 0) {
             const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
             const bool makeFolder = last ? request_.want == Want::Folder && request_.create != Create::Nothing
                                          : request_.create == Create::Everything;
@@ -285,6 +310,14 @@ Judged Walk::Run(std::wstring_view path)
         FILE_ATTRIBUTE_TAG_INFO tag{};
         if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
             return Failed(GetLastError(), where);
+        if (asWanted && (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            asWanted = false;
+            handle.Reset();
+            if (const DWORD again = OpenRelative(Here().handle.Get(), name, look, handle); again != 0)
+                return Failed(again, where);
+            if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
+                return Failed(GetLastError(), where);
+        }
         if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
             ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate) {
             if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a link"))
@@ -337,7 +370,7 @@ Judged Walk::Run(std::wstring_view path)
         if (!GetFileInformationByHandle(handle.Get(), &info))
             return Failed(GetLastError(), where);
         return request_.want == Want::Folder ? AtFolder(std::move(handle), info, where, created == where)
-                                             : AtObject(std::move(handle), info, name, where);
+                                             : AtObject(std::move(handle), info, name, where, asWanted);
     }
 }
 
@@ -372,7 +405,7 @@ Judged Walk::AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
 // owner is what every want but Folder needs, then opened as wanted in the
 // folder the walk stands in, and the very file judged.
 Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                      const std::wstring& where)
+                      const std::wstring& where, bool asWanted)
 {
     Judged judged = Result(FileCheck{FileStanding::PlainFile, Utf8(where)}, where);
     judged.info = info;
@@ -390,15 +423,15 @@ Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
                                Here().judgement.why + "), where the file would be created again and renamed");
         return judged;
     }
+    if (asWanted) {
+        judged.object = std::move(handle);
+        return judged;
+    }
     handle.Reset();
     const Opening opening = OpeningFor(request_.want);
     if (opening == Opening::Nothing)
         return judged;
-    const RelativeOpen how{opening == Opening::Reading   ? GENERIC_READ
-                           : opening == Opening::Writing ? GENERIC_WRITE
-                                                         : FILE_APPEND_DATA,
-                           opening == Opening::Appending ? kAllShares : kShared, kFileOpen, kNonDirectoryFile,
-                           nullptr};
+    const RelativeOpen how = OpenFor(opening);
     // Opened as a program opens it (a cloud-storage placeholder is filled
     // in); the folder's rules keep anyone else from swapping the name.
     FileHandle file(INVALID_HANDLE_VALUE);
