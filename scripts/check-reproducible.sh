@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
 # Two clean builds of the commit checked out must give byte-identical
-# KestovaLink.exe and AppRun.dll with their PDBs, and for win32 byte-identical release zips
-# (the product, its executable signed with one throwaway test key, and the
-# symbols).
+# KestovaLink.exe and AppRun.dll with their PDBs, liblog4cxx.dll with its PDB,
+# and for win32 byte-identical release zips (the product, its executable
+# signed with one throwaway test key, and the symbols).
 #   check-reproducible.sh [PRESET...]      (default: win32)
 # For each preset:
 #   first   a clone of the commit (git gives the commit's time), built in one
-#           temporary folder, in UTC
+#           temporary folder, in UTC, with a dependency cache of its own: the
+#           logging library is built afresh (cmake/KestovaDependencies.cmake)
 #   second  `git archive` of the same commit unpacked elsewhere (no git: the
 #           time comes from the files, which the archive dates to the
 #           commit), built afterwards in a folder of another name, in
-#           Japan's time zone and locale, under another umask
+#           Japan's time zone and locale, under another umask, with the
+#           dependency cache of the checkout's builds (KESTOVA_DEPS_CACHE,
+#           default build/deps), whose entry was built in other folders
+#           before, or is built there now
+# Both take the release archives from KESTOVA_DEPS_ARCHIVES (default
+# ../shared/deps beside the checkout).
 # (outside a git checkout both build copies of the tree as it stands)
 # then compares the files byte for byte and prints their SHA-256. Only the
 # product's targets are built, without ccache, so nothing is reused between
@@ -21,6 +27,8 @@ cd "$(dirname "$0")/.."
 presets=("$@")
 [ "${#presets[@]}" -gt 0 ] || presets=(win32)
 jobs=$(nproc)
+archives=$(realpath -m "${KESTOVA_DEPS_ARCHIVES:-../shared/deps}")
+run_cache=$(realpath -m "${KESTOVA_DEPS_CACHE:-build/deps}")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestova-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -45,9 +53,9 @@ else
     done
 fi
 
-build() { # SOURCE BUILD PRESET
-    local targets=(KestovaLink AppRun) options=()
-    if [ "$3" = win32 ]; then targets+=(package); options=("${signing[@]}"); fi
+build() { # SOURCE BUILD PRESET DEPENDENCY_CACHE
+    local targets=(KestovaLink AppRun) options=(-DKESTOVA_DEPS_ARCHIVES="$archives" -DKESTOVA_DEPS_CACHE="$4")
+    if [ "$3" = win32 ]; then targets+=(package); options+=("${signing[@]}"); fi
     (cd "$1" && cmake --preset "$3" -B "$2" -DKESTOVA_BUILD_TESTS=OFF "${options[@]}" >"$2.log" 2>&1 &&
         cmake --build "$2" -j "$jobs" --target "${targets[@]}" >>"$2.log" 2>&1) ||
         { tail -n 30 "$2.log"; echo "$3: the build in $2 failed" >&2; return 1; }
@@ -56,13 +64,14 @@ build() { # SOURCE BUILD PRESET
 status=0
 for preset in "${presets[@]}"; do
     echo "--- $preset: first build ($commit)"
-    TZ=UTC LC_ALL=C.UTF-8 build "$first_source" "$work/b1-$preset" "$preset"
+    TZ=UTC LC_ALL=C.UTF-8 build "$first_source" "$work/b1-$preset" "$preset" "$work/fresh-deps-cache"
     grep -h "Build time stamp" "$work/b1-$preset.log" || true
     sleep 1
     echo "--- $preset: second build, from an archive of the commit"
-    (umask 077; TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 build "$second_source" "$work/second-build-$preset" "$preset")
+    (umask 077; TZ=Asia/Tokyo LC_ALL=ja_JP.UTF-8 build "$second_source" "$work/second-build-$preset" "$preset" "$run_cache")
     grep -h "Build time stamp" "$work/second-build-$preset.log" || true
-    files=(bin/KestovaLink.exe bin/KestovaLink.pdb bin/AppRun.dll bin/AppRun.pdb)
+    files=(bin/KestovaLink.exe bin/KestovaLink.pdb bin/AppRun.dll bin/AppRun.pdb
+           log4cxx-windows/bin/liblog4cxx.dll log4cxx-windows/bin/liblog4cxx.pdb)
     [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip) SHA256SUMS)
     for file in "${files[@]}"; do
         one=$work/b1-$preset/$file two=$work/second-build-$preset/$file
