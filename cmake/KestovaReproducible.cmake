@@ -90,34 +90,4 @@ if(KESTOVA_SOURCE_DATE_EPOCH GREATER 4294967295)
 endif()
 message(STATUS "Build time stamp: ${KESTOVA_SOURCE_DATE_EPOCH} (${epoch_origin})")
 
-if(WIN32 AND NOT MSVC)
-    # The linker stamps the PE header with a hash of the image's content
-    # instead of the time of linking (lld's /Brepro, as reproducible MSVC
-    # builds do): non-zero, so that symbol servers and crash reports can key
-    # on it, and the same for the same bytes. The PDB's GUID is a hash of its
-    # content as well (KestovaSymbols.cmake).
-    add_link_options(-Wl,-Xlink=-Brepro)
-    # No absolute folder reaches the compiler or the linker
-    # (scripts/relative-paths.sh, why there): sources under the source tree
-    # are named source-tree/..., a link in the build folder; the compiler
-    # writes them as src/... (__FILE__, debug information) and names its
-    # working folder ".".
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/source-tree SYMBOLIC)
-    foreach(lang IN ITEMS C CXX)
-        set(CMAKE_${lang}_COMPILER_LAUNCHER bash ${PROJECT_SOURCE_DIR}/scripts/relative-paths.sh
-            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_${lang}_COMPILER_LAUNCHER})
-        set(CMAKE_${lang}_LINKER_LAUNCHER bash ${PROJECT_SOURCE_DIR}/scripts/relative-paths.sh
-            ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${CMAKE_${lang}_LINKER_LAUNCHER})
-    endforeach()
-    add_compile_options(-ffile-prefix-map=source-tree/= -fdebug-compilation-dir=. -fcoverage-compilation-dir=.)
-endif()
-
-if(NOT MSVC)
-    # Static libraries without member times, owners or modes, whatever the
-    # binutils default.
-    foreach(lang C CXX)
-        set(CMAKE_${lang}_ARCHIVE_CREATE "<CMAKE_AR> qcD <TARGET> <LINK_FLAGS> <OBJECTS>")
-        set(CMAKE_${lang}_ARCHIVE_APPEND "<CMAKE_AR> qD <TARGET> <LINK_FLAGS> <OBJECTS>")
-        set(CMAKE_${lang}_ARCHIVE_FINISH "<CMAKE_RANLIB> -D <TARGET>")
-    endforeach()
-endif()
+include(KestovaReproducibleTools)

@@ -6,14 +6,19 @@
 # and llvm-symbolizer find it in their symbol path and refuse another build's.
 # The GUID is a hash of the PDB's content, so a rebuild gives the same PDB.
 # Source files are named in the PDB under C:\KestovaLink\, standing for the
-# source tree of the release's commit (docs/releasing.md: Reading a crash address).
+# source tree of the release's commit (docs/releasing.md: Reading a crash
+# address); the dependencies built from source name theirs under
+# KESTOVA_PDB_SOURCE_ROOT (DependencyRecipe.cmake).
 # The package target ships the executable and puts its PDB and AppRun's into
 # the symbols zip.
 if(NOT (WIN32 AND MINGW))
     return()
 endif()
 add_compile_options(-g -gcodeview)
-add_link_options(-Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% "-Wl,-Xlink=-pdbsourcepath:C:\\KestovaLink")
+if(NOT DEFINED KESTOVA_PDB_SOURCE_ROOT)
+    set(KESTOVA_PDB_SOURCE_ROOT "C:\\KestovaLink")
+endif()
+add_link_options(-Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% "-Wl,-Xlink=-pdbsourcepath:${KESTOVA_PDB_SOURCE_ROOT}")
 
 # lld copies into the image the DWARF sections that the prebuilt runtime
 # libraries carry (libstdc++, mingw-w64), about half of the executable's

@@ -10,6 +10,14 @@ endif()
 
 include(GoogleTest)
 
+# The interpreter of the checks that read PE files: the system's, which has
+# Debian's python3-pefile.
+if(EXISTS /usr/bin/python3)
+    set(KESTOVA_CHECK_PYTHON /usr/bin/python3)
+else()
+    set(KESTOVA_CHECK_PYTHON ${Python3_EXECUTABLE})
+endif()
+
 # kl_add_test(NAME [MOVES_THE_DOCUMENTS_FOLDER] SOURCES file... [LIBRARIES lib...])
 # One test program; each of its cases is a test of its own in CTest, named
 # NAME.Suite.Case, so that a failure names its row and a deadline holds one

@@ -44,11 +44,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-# The runtime goes into every binary: nothing to install beside the executable.
+# Whether the runtime goes into a binary (-static) or is linked as GCC's
+# DLLs is decided per binary (KestovaGccRuntime.cmake), so it is not here.
 # libstdc++ of the POSIX-thread compiler needs winpthreads, which GCC's driver
 # adds by itself and clang's does not (lld takes archives in any order).
 foreach(kind IN ITEMS EXE SHARED MODULE)
-    set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static -fuse-ld=lld -L${KESTOVA_GCC_LIBRARIES} -lpthread")
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -L${KESTOVA_GCC_LIBRARIES} -lpthread")
 endforeach()
 # Tests run through Wine; the wrapper prepares the prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)

@@ -8,7 +8,7 @@ as_root() {
 }
 
 packages=(
-    build-essential cmake ninja-build pkg-config git
+    build-essential cmake ninja-build pkg-config git patch
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
     wine wine32:i386 wine64 xvfb xauth
     locales fonts-ipafont-gothic
