@@ -81,6 +81,31 @@ kl_ship(licenses/gcc-runtime.txt FROM ${KESTOVA_LICENSE_GCC_RUNTIME} KIND licenc
         HOLDS "GCC RUNTIME LIBRARY EXCEPTION" "libstdc++")
 kl_ship(licenses/GPL-3.txt FROM ${KESTOVA_LICENSE_GPL3} KIND licence
         HOLDS "GNU GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007")
+# The logging library beside the executable, which loads KestovaLog.dll by
+# its full path: the binding, log4cxx (APR, APR-util and expat inside) and
+# GCC's runtime as DLLs, shipped as Debian ships them (stripped; Debian
+# carries no unstripped copy of them), with the licences of what
+# liblog4cxx.dll carries.
+kl_ship(bin/KestovaLog.dll FROM $<TARGET_FILE:kl_log_binding> KIND signed PDB VERSIONED)
+kl_ship(bin/liblog4cxx.dll FROM ${KESTOVA_LOG4CXX_DLL} KIND signed PDB)
+foreach(dll IN LISTS KESTOVA_GCC_RUNTIME_DLLS)
+    get_filename_component(name ${dll} NAME)
+    kl_ship(bin/${name} FROM ${dll} KIND signed)
+endforeach()
+get_filename_component(licenses ${KESTOVA_LOG4CXX_INCLUDE_DIR}/../licenses ABSOLUTE)
+kl_ship(licenses/log4cxx-LICENSE.txt FROM ${licenses}/log4cxx/LICENSE KIND licence HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/log4cxx-NOTICE.txt FROM ${licenses}/log4cxx/NOTICE KIND licence HOLDS "Apache log4cxx")
+kl_ship(licenses/apr-LICENSE.txt FROM ${licenses}/apr/LICENSE KIND licence HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/apr-NOTICE.txt FROM ${licenses}/apr/NOTICE KIND licence HOLDS "Apache Portable Runtime")
+kl_ship(licenses/apr-util-LICENSE.txt FROM ${licenses}/apr-util/LICENSE KIND licence
+        HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/apr-util-NOTICE.txt FROM ${licenses}/apr-util/NOTICE KIND licence
+        HOLDS "Apache Portable Runtime Utility Library")
+kl_ship(licenses/expat-COPYING.txt FROM ${licenses}/expat/COPYING KIND licence HOLDS "Expat maintainers")
+# For a component that logs through the launcher's library: its headers as
+# built (with the generated configuration headers) and its import library.
+kl_ship(sdk/include FROM ${KESTOVA_LOG4CXX_INCLUDE_DIR} KIND kit FOLDER)
+kl_ship(sdk/lib/liblog4cxx.dll.a FROM ${KESTOVA_LOG4CXX_IMPORT_LIBRARY} KIND kit)
 kl_ship(sdk/README.txt FROM ${kit}/README.txt KIND kit)
 kl_ship(sdk/AppRun.idl FROM ${kit}/AppRun.idl KIND kit)
 kl_ship(sdk/AppRun.h FROM ${kit_generated}/AppRun.h KIND kit)
