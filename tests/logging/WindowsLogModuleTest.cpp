@@ -2,6 +2,7 @@
 // in an installed copy of the program: whatever of them is missing or unfit,
 // the start reaches Run with the stand-in, the trace says why, and nothing
 // is logged; the whole set configures the library.
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "e2e/Launch.h"
 #include "logging/WindowsStartFixture.h"
 #include "support/TestEnvironment.h"
 
@@ -39,7 +41,8 @@ constexpr const char* kGccDll = k64Bit ? "libgcc_s_seh-1.dll" : "libgcc_s_dw2-1.
 
 fs::path Built(const std::string& name) { return testsupport::ProgramFolder() / name; }
 
-class LogModuleStart : public loggingtest::WindowsBootstrap, public ::testing::WithParamInterface<ModuleRow> {
+// The program installed with its logging beside it.
+class LogModuleInstall : public loggingtest::WindowsBootstrap {
 protected:
     fs::path Install() const
     {
@@ -50,6 +53,35 @@ protected:
         return program;
     }
 
+    // The one log file the start's own configuration names, as it stands.
+    std::string OwnLog() const
+    {
+        const std::vector<fs::path> logs = Below(logFolder / "KestovaLink");
+        EXPECT_EQ(logs.size(), 1u);
+        return logs.empty() ? std::string() : testsupport::ReadFile(logFolder / "KestovaLink" / logs[0]);
+    }
+};
+
+TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
+{
+    const fs::path program = Install();
+    fs::remove(program.parent_path() / "AppRun.dll");
+    e2e::LaunchRequest request;
+    request.program = program;
+    request.arguments = {"--exit=2"};
+    request.workingFolder = scratch.Path();
+    request.closeBox = true;
+    const e2e::LaunchResult result = e2e::Launch(request);
+    EXPECT_EQ(result.exitCode, static_cast<std::uint32_t>(-1));
+    EXPECT_TRUE(result.box.shown);
+    const std::string log = OwnLog();
+    EXPECT_NE(log.find("[ERROR] "), std::string::npos) << log;
+    EXPECT_NE(log.find(" - AppRun could not be created: 0x"), std::string::npos) << log;
+    EXPECT_NE(log.find("\r\n"), std::string::npos) << log;
+}
+
+class LogModuleStart : public LogModuleInstall, public ::testing::WithParamInterface<ModuleRow> {
+protected:
     // A library of someone else's under the runtime's name: a module of ours
     // that exports nothing the binding needs.
     static void PutForeignRuntime(const fs::path& folder)
