@@ -80,6 +80,22 @@ TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
     EXPECT_NE(log.find("\r\n"), std::string::npos) << log;
 }
 
+// A component that logs through the launcher's library, and holds its
+// logger in a static to the end of the process: its line is in the start's
+// own log, and the exit code is Run's.
+TEST_F(LogModuleInstall, ComponentLogsThroughTheLaunchersLibraryAndEndsWithRunsResult)
+{
+    const fs::path program = Install();
+    fs::copy_file(Built("logging-component/AppRun.dll"), program.parent_path() / "AppRun.dll",
+                  fs::copy_options::overwrite_existing);
+    ExpectRunReached(Start(program));
+    const std::string log = OwnLog();
+    EXPECT_NE(log.find("[ INFO] "), std::string::npos) << log;
+    EXPECT_NE(log.find(" - Run: "), std::string::npos) << log;
+    EXPECT_NE(log.find("--exit=2 (show state "), std::string::npos) << log;
+    EXPECT_EQ(log.find("DEBUG"), std::string::npos) << log;
+}
+
 class LogModuleStart : public LogModuleInstall, public ::testing::WithParamInterface<ModuleRow> {
 protected:
     // A library of someone else's under the runtime's name: a module of ours
