@@ -81,6 +81,40 @@ kl_ship(licenses/gcc-runtime.txt FROM ${KESTOVA_LICENSE_GCC_RUNTIME} KIND licenc
         HOLDS "GCC RUNTIME LIBRARY EXCEPTION" "libstdc++")
 kl_ship(licenses/GPL-3.txt FROM ${KESTOVA_LICENSE_GPL3} KIND licence
         HOLDS "GNU GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007")
+# The logging library beside the executable, which loads KestovaLog.dll by
+# its full path: the binding, log4cxx (APR, APR-util and expat inside) and
+# GCC's runtime as DLLs, with the licences of what liblog4cxx.dll carries.
+# Debian installs the runtime DLLs with their COFF symbols and DWARF
+# sections, which no Windows debugger reads and for which there is no PDB:
+# they ship stripped, and Debian's files are the unstripped copies. GNU
+# strip serves: llvm-objcopy refuses libstdc++-6.dll's symbol table.
+find_program(KESTOVA_GNU_STRIP ${KESTOVA_MINGW_TRIPLET}-strip REQUIRED)
+kl_ship(bin/KestovaLog.dll FROM $<TARGET_FILE:kl_log_binding> KIND signed PDB VERSIONED)
+kl_ship(bin/liblog4cxx.dll FROM ${KESTOVA_LOG4CXX_DLL} KIND signed PDB)
+set(stripped_runtime "")
+foreach(dll IN LISTS KESTOVA_GCC_RUNTIME_DLLS)
+    get_filename_component(name ${dll} NAME)
+    set(stripped ${CMAKE_BINARY_DIR}/package-runtime/${name})
+    add_custom_command(OUTPUT ${stripped} COMMAND ${KESTOVA_GNU_STRIP} --strip-all -o ${stripped} ${dll}
+                       DEPENDS ${dll} COMMENT "Stripped copy of ${name} for the package" VERBATIM)
+    list(APPEND stripped_runtime ${stripped})
+    kl_ship(bin/${name} FROM ${stripped} KIND signed)
+endforeach()
+add_custom_target(kl_package_runtime DEPENDS ${stripped_runtime})
+get_filename_component(licenses ${KESTOVA_LOG4CXX_INCLUDE_DIR}/../licenses ABSOLUTE)
+kl_ship(licenses/log4cxx-LICENSE.txt FROM ${licenses}/log4cxx/LICENSE KIND licence HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/log4cxx-NOTICE.txt FROM ${licenses}/log4cxx/NOTICE KIND licence HOLDS "Apache log4cxx")
+kl_ship(licenses/apr-LICENSE.txt FROM ${licenses}/apr/LICENSE KIND licence HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/apr-NOTICE.txt FROM ${licenses}/apr/NOTICE KIND licence HOLDS "Apache Portable Runtime")
+kl_ship(licenses/apr-util-LICENSE.txt FROM ${licenses}/apr-util/LICENSE KIND licence
+        HOLDS "Apache License" "Version 2.0")
+kl_ship(licenses/apr-util-NOTICE.txt FROM ${licenses}/apr-util/NOTICE KIND licence
+        HOLDS "Apache Portable Runtime Utility Library")
+kl_ship(licenses/expat-COPYING.txt FROM ${licenses}/expat/COPYING KIND licence HOLDS "Expat maintainers")
+# For a component that logs through the launcher's library: its headers as
+# built (with the generated configuration headers) and its import library.
+kl_ship(sdk/include FROM ${KESTOVA_LOG4CXX_INCLUDE_DIR} KIND kit FOLDER)
+kl_ship(sdk/lib/liblog4cxx.dll.a FROM ${KESTOVA_LOG4CXX_IMPORT_LIBRARY} KIND kit)
 kl_ship(sdk/README.txt FROM ${kit}/README.txt KIND kit)
 kl_ship(sdk/AppRun.idl FROM ${kit}/AppRun.idl KIND kit)
 kl_ship(sdk/AppRun.h FROM ${kit_generated}/AppRun.h KIND kit)
@@ -90,6 +124,8 @@ kl_ship(install/KestovaLink.wxs FROM ${PROJECT_SOURCE_DIR}/packaging/install/Kes
 kl_ship(AppRun.pdb FROM $<TARGET_FILE:AppRun> KIND pdb)
 set(stem KestovaLink-${PROJECT_VERSION}-win32)
 kl_write_release_manifest(${stem})
+# What the package holds beyond the programs is built with its texts.
+add_dependencies(kl_package_texts kl_package_runtime)
 
 # The package, made the conventional way: CPack installs into its staging
 # folder, and its External generator hands that to

@@ -8,8 +8,10 @@
 #include "logging/LoggingDecision.h"
 #include "logging/binding/KestovaLogBinding.h"
 
-// Where this build's table comes from, the one place that says so: the
-// binding linked in (LogBindingLinked.cpp), or for a build without the
+// Where this build's table comes from, the one place that says so:
+// KestovaLog.dll loaded from the executable's folder on Windows
+// (LogBindingLoaded.cpp, the stand-in when it is refused), the binding
+// linked in natively (LogBindingLinked.cpp), or for a build without the
 // library the stand-in (LogBindingAbsent.cpp). CMake takes one of them.
 const KestovaLogBinding* LoadLogBinding();
 

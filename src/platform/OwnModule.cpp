@@ -11,8 +11,12 @@ bool IsPlainModuleName(std::string_view file)
 
 std::string OwnModuleTraceText(const OwnModule& module)
 {
-    const ModuleReport& report = module.Report();
-    if (!module.IsLoaded())
+    return ModuleReportTraceText(module.Report());
+}
+
+std::string ModuleReportTraceText(const ModuleReport& report)
+{
+    if (report.fault != ModuleFault::None)
         return report.name + ": not loaded: " + report.cause;
     return report.name + ": " + report.path +
            (report.version.empty() ? ", no version block" : ", version " + report.version);
@@ -22,6 +26,12 @@ void TraceOwnModule(const OwnModule& module)
 {
     if (TraceIsOn())
         TraceLine(OwnModuleTraceText(module));
+}
+
+void TraceLoadedModule(std::string_view file)
+{
+    if (TraceIsOn())
+        TraceLine(ModuleReportTraceText(LoadedModuleReport(file)));
 }
 
 } // namespace platform

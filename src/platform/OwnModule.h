@@ -104,10 +104,19 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry);
 // folder, drive or stream separator (\ / :) in it.
 bool IsPlainModuleName(std::string_view file);
 
+// The path and file version of a module this process has loaded already
+// under the plain file name (one that a module of ours brought with it);
+// fault Missing when no module of that name is loaded. The POSIX half loads
+// no modules and says so.
+ModuleReport LoadedModuleReport(std::string_view file);
+
 // One trace line: "KestovaLog.dll: C:\P\KestovaLog.dll, version 1.0.0.0"
 // or "KestovaLog.dll: not loaded: <cause>".
 std::string OwnModuleTraceText(const OwnModule& module);
+std::string ModuleReportTraceText(const ModuleReport& report);
 // Writes that line when the trace is on.
 void TraceOwnModule(const OwnModule& module);
+// Writes the line of LoadedModuleReport(file) when the trace is on.
+void TraceLoadedModule(std::string_view file);
 
 } // namespace platform

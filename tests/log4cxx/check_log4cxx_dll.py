@@ -3,11 +3,10 @@
 the library's version that names the DLL, a CodeView record naming its PDB
 by file name with the PDB's GUID and age, no DWARF sections, ASLR and DEP,
 and imports that make the loader look beside the program for nothing but
-the GCC runtime DLLs shipped with it (scripts/known-dlls.txt).
+the GCC runtime DLLs shipped with it (scripts/kestova_release/known-dlls.txt).
 
 Usage: check_log4cxx_dll.py liblog4cxx.dll liblog4cxx.pdb SOURCE_DIR RUNTIME_DLL...
 """
-import runpy
 import sys
 from pathlib import Path
 
@@ -21,8 +20,7 @@ DYNAMIC_BASE, NX_COMPAT = 0x0040, 0x0100
 # The release check's readers of PE files and of the KnownDLLs table, and the
 # PDB reader beside it.
 sys.path.insert(0, str(SOURCE / "scripts"))
-check = runpy.run_path(str(SOURCE / "scripts" / "check-package.py"), run_name="check_package")
-import pe_symbols  # noqa: E402
+from kestova_release import pe_checks, pe_symbols  # noqa: E402
 
 
 def version_faults(pe):
@@ -50,9 +48,9 @@ def symbol_faults(image):
 
 
 def import_faults(image):
-    known, forwarded = check["known_dlls"]()
+    known, forwarded = pe_checks.known_dlls()
     faults = []
-    for library, functions in sorted(check["imports"](image).items()):
+    for library, functions in sorted(pe_checks.imports(image).items()):
         if library not in known and library not in RUNTIME:
             faults.append(f"imports {library}, which is neither a KnownDLL nor shipped beside it")
         faults += [f"imports {library}!{function}, which Windows forwards to {forwarded[(library, function)]}"
@@ -65,7 +63,7 @@ def main():
     image = DLL.read_bytes()
     pe = pefile.PE(data=image)
     faults = version_faults(pe) + symbol_faults(image) + import_faults(image)
-    faults += [f"carries the DWARF section {section}" for section in check["section_names"](image)
+    faults += [f"carries the DWARF section {section}" for section in pe_checks.section_names(image)
                if section.startswith(".debug")]
     if ~pe.OPTIONAL_HEADER.DllCharacteristics & (DYNAMIC_BASE | NX_COMPAT):
         faults.append("ASLR or DEP is not set")

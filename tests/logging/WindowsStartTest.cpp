@@ -170,7 +170,7 @@ public:
         fs::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << "log4j.rootLogger=Info, shared\n"
                                                  "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                                 "log4j.appender.shared.File=" << SharedLog().string() << "\n"
+                                                 "log4j.appender.shared.File=" << SharedLog().generic_string() << "\n"
                                                  "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
     }
 
@@ -188,11 +188,10 @@ public:
         EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
     }
 
-    // This build links no logging library: the override is read and
-    // judged, but the start configures nothing, so no log appears; the own
-    // log file is judged and claimed for the library (created empty), and
-    // nothing is written into it.
-    void ExpectSharedLog() const { EXPECT_FALSE(fs::exists(SharedLog())); }
+    // The library opens the override's log file as it reads the override.
+    // The sample component logs nothing here, so the own log file is
+    // opened by the library and stays empty.
+    void ExpectSharedLog() const { EXPECT_TRUE(fs::exists(SharedLog())); }
     void ExpectOwnLog() const
     {
         const std::vector<fs::path> logs = Below(logFolder / "KestovaLink");
@@ -299,26 +298,28 @@ TEST_P(TracedBootstrap, SaysWhatItChose)
 INSTANTIATE_TEST_SUITE_P(
     Choices, TracedBootstrap,
     ::testing::Values(
-        // One start per outcome of the decision, which this build makes and
-        // traces as every build does; only the binding is the stand-in.
+        // One start per outcome of the decision, and what the library was
+        // given.
         TraceCase{"Generated", TracedSetup::Nothing,
                   {"log folder: LOG", "override: none", "properties file written: LOG\\KestovaLink.ini",
                    "configuration chosen: the launcher's own settings, as written to LOG\\KestovaLink.ini; its log "
                    "file LOG\\KestovaLink\\KestovaLink.1.0.0Log_",
-                   "logging: this build has no logging library; nothing configured", "exit code: 2"}},
+                   "KestovaLog.dll: ", "liblog4cxx.dll: ", "logging library: Apache log4cxx 1.0.0",
+                   "logging configured from the launcher's own settings, as written to LOG\\KestovaLink.ini",
+                   "exit code: 2"}},
         TraceCase{"Override", TracedSetup::Override,
                   {"override found: LOG\\KDefault.ini",
                    "configuration chosen: the override LOG\\KDefault.ini, as the library reads it (",
-                   "logging: this build has no logging library; nothing configured"}},
+                   "logging configured from the override LOG\\KDefault.ini"}},
         TraceCase{"OverrideAFolder", TracedSetup::OverrideFolder,
                   {"override found: LOG\\KDefault.ini",
                    "logging: LOG\\KDefault.ini: not a plain file (LOG\\KDefault.ini: a folder); the library gets no "
                    "settings",
-                   "logging: this build has no logging library; nothing configured"}},
+                   "logging not configured"}},
         TraceCase{"OwnLogFileAFolder", TracedSetup::OwnLogFolder,
                   {"properties file written: LOG\\KestovaLink.ini",
                    "logging: LOG\\KestovaLink.ini: not used: its log file is not a plain file (",
-                   "logging: this build has no logging library; nothing configured"}},
+                   "logging not configured"}},
         TraceCase{"Locked", TracedSetup::Locked,
                   {"properties file not written: LOG\\KestovaLink.ini: cannot be used (LOG\\KestovaLink.ini: "}},
         TraceCase{"SecondName", TracedSetup::SecondName,

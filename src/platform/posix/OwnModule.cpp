@@ -50,4 +50,14 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
     return OwnModule(std::move(report), nullptr, reinterpret_cast<ProcAddress>(found));
 }
 
+ModuleReport LoadedModuleReport(std::string_view file)
+{
+    ModuleReport report;
+    report.name = std::string(file);
+    report.fault = ModuleFault::Missing;
+    report.error = kERROR_MOD_NOT_FOUND;
+    report.cause = "the native build links its libraries and loads no module of its own";
+    return report;
+}
+
 } // namespace platform

@@ -310,4 +310,30 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
     return OwnModule(std::move(report), module.Release(), reinterpret_cast<ProcAddress>(found));
 }
 
+ModuleReport LoadedModuleReport(std::string_view file)
+{
+    ModuleReport report;
+    report.name = std::string(file);
+    const HMODULE module = IsPlainModuleName(file) ? ::GetModuleHandleW(Utf8ToUtf16<wchar_t>(file).c_str()) : nullptr;
+    if (module == nullptr) {
+        report.fault = ModuleFault::Missing;
+        report.error = ::GetLastError();
+        report.cause = "no module of that name is loaded (" + win32::ErrorWithText(report.error) + ")";
+        return report;
+    }
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    report.fault = ModuleFault::None;
+    report.path = Utf16ToUtf8(std::wstring_view(path));
+    report.version = FileVersion(module);
+    return report;
+}
+
 } // namespace platform
