@@ -95,7 +95,12 @@ set(stripped_runtime "")
 foreach(dll IN LISTS KESTOVA_GCC_RUNTIME_DLLS)
     get_filename_component(name ${dll} NAME)
     set(stripped ${CMAKE_BINARY_DIR}/package-runtime/${name})
-    add_custom_command(OUTPUT ${stripped} COMMAND ${KESTOVA_GNU_STRIP} --strip-all -o ${stripped} ${dll}
+    # GNU strip stamps the PE header it writes with the time of the strip,
+    # or with SOURCE_DATE_EPOCH: the build's one time, so that every build
+    # of the same commit ships the same bytes.
+    add_custom_command(OUTPUT ${stripped}
+                       COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${KESTOVA_SOURCE_DATE_EPOCH}
+                               ${KESTOVA_GNU_STRIP} --strip-all -o ${stripped} ${dll}
                        DEPENDS ${dll} COMMENT "Stripped copy of ${name} for the package" VERBATIM)
     list(APPEND stripped_runtime ${stripped})
     kl_ship(bin/${name} FROM ${stripped} KIND signed)
