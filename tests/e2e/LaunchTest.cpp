@@ -13,6 +13,9 @@
 #include "e2e/Installed.h"
 #include "e2e/Launch.h"
 #include "support/TestEnvironment.h"
+#if defined(_WIN32)
+#include "support/WineUnix.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -333,6 +336,20 @@ TEST_F(Launcher, TraceFileIsAppendedToAndOnlyTheUsersLinkFollowed)
         ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
         EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
         EXPECT_EQ(testsupport::ReadFile(target), traced);
+    }
+#else
+    // The Windows half judges the trace file as every file: in a folder
+    // another account may change (Wine shows everyone's write bits as such)
+    // nothing is traced.
+    const fs::path open = scratch.Path() / "open";
+    fs::create_directory(open);
+    if (testsupport::RunUnixOn("chmod 0777 {}", open)) {
+        testsupport::SetVariable("KESTOVA_TRACE", (open / "trace.log").string());
+        EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
+        EXPECT_FALSE(fs::exists(open / "trace.log"));
+    } else {
+        testsupport::UnsetVariable("KESTOVA_TRACE");
+        GTEST_SKIP() << "no Unix side to open a folder to everyone with";
     }
 #endif
     testsupport::UnsetVariable("KESTOVA_TRACE");
