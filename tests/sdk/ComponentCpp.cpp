@@ -1,7 +1,9 @@
 // An AppRun component in C++, built from the release's kit alone (sdk\AppRun.h,
-// sdk\AppRun_i.c): what a host developer writes. Run writes what it was given
-// to the file KESTOVA_APPRUN_OUTPUT names, as UTF-8, and returns the number
-// after "--exit=" in the command line (0 without one).
+// sdk\AppRun_i.c): what a host developer writes. Run does the component's
+// work (ComponentWork, from ComponentPlain.cpp or ComponentLogging.cpp),
+// writes what it was given and what the work reported to the file
+// KESTOVA_APPRUN_OUTPUT names, as UTF-8, and returns the number after
+// "--exit=" in the command line (0 without one).
 #include <windows.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "AppRun.h"
+#include "ComponentWork.h"
 
 namespace {
 
@@ -45,10 +48,11 @@ public:
     int STDMETHODCALLTYPE Run(BSTR commandLine, int showState) override
     {
         const std::wstring line(commandLine, SysStringLen(commandLine));
+        const std::string work = ComponentWork();
         wchar_t path[MAX_PATH];
         const DWORD pathLength = GetEnvironmentVariableW(L"KESTOVA_APPRUN_OUTPUT", path, MAX_PATH);
         if (pathLength > 0 && pathLength < MAX_PATH)
-            Record(path, line, showState);
+            Record(path, line, showState, work);
         const auto exit = line.find(L"--exit=");
         return exit == std::wstring::npos ? 0 : std::wcstol(line.c_str() + exit + 7, nullptr, 10);
     }
@@ -56,14 +60,14 @@ public:
 private:
     ~Runner() { --g_objects; }
 
-    static void Record(const wchar_t* path, const std::wstring& line, int showState)
+    static void Record(const wchar_t* path, const std::wstring& line, int showState, const std::string& work)
     {
         const int size = WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
                                              nullptr, 0, nullptr, nullptr);
         std::string text(static_cast<size_t>(size), '\0');
         WideCharToMultiByte(CP_UTF8, 0, line.data(), static_cast<int>(line.size()), text.data(), size,
                             nullptr, nullptr);
-        text = "commandLine=" + text + "\nshowState=" + std::to_string(showState) + "\ncomponent=C++\n";
+        text = "commandLine=" + text + "\nshowState=" + std::to_string(showState) + "\ncomponent=C++\n" + work;
         const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                         nullptr);
         if (file == INVALID_HANDLE_VALUE)
