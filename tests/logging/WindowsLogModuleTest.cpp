@@ -13,6 +13,7 @@
 
 #include "e2e/Launch.h"
 #include "logging/WindowsStartFixture.h"
+#include "logging/win32/LoggingModules.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -37,7 +38,6 @@ struct ModuleRow {
 };
 
 constexpr bool k64Bit = sizeof(void*) == 8;
-constexpr const char* kGccDll = k64Bit ? "libgcc_s_seh-1.dll" : "libgcc_s_dw2-1.dll";
 
 fs::path Built(const std::string& name) { return testsupport::ProgramFolder() / name; }
 
@@ -48,8 +48,7 @@ protected:
     {
         const fs::path folder = scratch.Path() / "app";
         const fs::path program = InstallCopy(folder);
-        for (const char* name : {"KestovaLog.dll", "liblog4cxx.dll", "libstdc++-6.dll", kGccDll, "libwinpthread-1.dll"})
-            fs::copy_file(Built(name), folder / name);
+        loggingtest::AddLoggingModules(folder);
         return program;
     }
 
