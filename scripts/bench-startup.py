@@ -10,6 +10,12 @@ Usage: bench-startup.py BIN_FOLDER [--runs N] [--wine]
        (N runs per command, in batches of BATCH; default 100)
 With --wine the Windows build in BIN_FOLDER runs under the Wine of its word
 size: 32-bit Wine for the i686 product, 64-bit Wine for the x86-64 build.
+Where the build declares a package (its release-manifest.json), the starts
+run from a copy of BIN_FOLDER holding the product's binaries as they ship
+(the GCC runtime stripped), and the size of each is reported. One traced
+start first shows that the launcher loaded and configured the library, and
+one start of the configure-only reference that it made its log file.
+The load average is printed before and after the timed runs.
 """
 import json
 import shlex
@@ -20,6 +26,9 @@ import statistics
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kestova_release.manifest import Manifest  # noqa: E402
 
 
 def prepare_home(root, override):
@@ -101,6 +110,49 @@ def wine_of(program):
     return ("win32", "/usr/lib/wine/wine") if machine == 0x14C else ("win64", "/usr/lib/wine/wine64")
 
 
+def shipped_binaries(build):
+    """The product's binaries as the build's release manifest declares them; None where it declares no package."""
+    try:
+        manifest = Manifest.load(build)
+    except FileNotFoundError:
+        return None
+    return [entry for entry in manifest.product() if entry.is_binary]
+
+
+def stage_shipped(bin_folder, binaries, stage):
+    """The build's programs in STAGE, with the product's binaries replaced by the bytes that ship."""
+    shutil.copytree(bin_folder, stage, ignore=shutil.ignore_patterns("*.pdb"))
+    for entry in binaries:
+        shutil.copyfile(entry.built, os.path.join(stage, os.path.basename(entry.path)))
+
+
+def wine_path(path):
+    """PATH on Wine's drive Z:, which is the Unix root."""
+    return "Z:" + path.replace("/", "\\")
+
+
+def check_wine_starts(launcher, reference, env, reference_log):
+    """None when the launcher loaded the library and the reference made its log file, else why not."""
+    traced = subprocess.run(launcher, env=dict(env, KESTOVA_TRACE="1"), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, check=False)
+    trace = traced.stderr.decode("utf-8", "replace").splitlines()
+    print("one traced start of the launcher:")
+    for line in trace:
+        if re.search(r"logging|liblog4cxx|KestovaLog", line):
+            print(f"  {line}")
+    if not any("liblog4cxx.dll" in line for line in trace) or any("without the logging library" in line
+                                                                  for line in trace):
+        return "the launcher configured no logging library, so its start is not the product's"
+    subprocess.run(reference, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+    if not os.path.isfile(reference_log):
+        return f"the configure-only reference made no log file ({reference_log}), so it configured nothing"
+    return None
+
+
+def load_average():
+    return ", ".join(f"{value:.2f}" for value in os.getloadavg())
+
+
 def main():
     args = sys.argv[1:]
     if not args:
@@ -109,7 +161,10 @@ def main():
     bin_folder = os.path.abspath(args[0])
     runs = int(args[args.index("--runs") + 1]) if "--runs" in args else 100
     wine = "--wine" in args
-    root = tempfile.mkdtemp(prefix="kl-bench-")
+    build = os.path.dirname(bin_folder)
+    # Under Wine the starts' files lie beside the build's prefix, on the same
+    # file system as the launcher's own.
+    root = tempfile.mkdtemp(prefix="kl-bench-", dir=build if wine else None)
     try:
         if wine:
             # The wrapper prepares the prefix and a lasting server once; the
@@ -118,10 +173,30 @@ def main():
             subprocess.run([wrapper, os.path.join(bin_folder, "bare_handoff.exe")], stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
             arch, loader = wine_of(os.path.join(bin_folder, "KestovaLink.exe"))
-            env = dict(os.environ, WINEPREFIX=os.path.join(os.path.dirname(bin_folder), "wineprefix-" + arch),
+            env = dict(os.environ, WINEPREFIX=os.path.join(build, "wineprefix-" + arch),
                        WINEDEBUG="-all", LANG="ja_JP.UTF-8", LC_ALL="ja_JP.UTF-8")
-            exe = lambda name: [loader, os.path.join(bin_folder, name + ".exe")]
-            commands = [("launcher", exe("KestovaLink"), env), ("documents hand-off", exe("documents_handoff"), env),
+            binaries = shipped_binaries(build)
+            programs = bin_folder
+            if binaries is None:
+                print("no release manifest: the build's own bin/ (GCC runtime DLLs as Debian installs them)")
+            else:
+                programs = os.path.join(root, "bin")
+                stage_shipped(bin_folder, binaries, programs)
+                print("shipped binaries (release-manifest.json), bytes as built, before signing:")
+                for entry in binaries:
+                    print(f"  {os.path.getsize(entry.built):10d}  {entry.path}")
+            reference_log = os.path.join(root, "reference.log")
+            ready = os.path.join(root, "ready.ini")
+            with open(ready, "w") as f:
+                f.write(ready_properties(wine_path(reference_log).replace("\\", "/")))
+            exe = lambda name: [loader, os.path.join(programs, name + ".exe")]
+            reference = exe("configure_reference") + [wine_path(ready)]
+            failure = check_wine_starts(exe("KestovaLink"), reference, env, reference_log)
+            if failure:
+                print(f"not measured: {failure}", file=sys.stderr)
+                return 1
+            commands = [("launcher", exe("KestovaLink"), env), ("configure-only reference", reference, env),
+                        ("documents hand-off", exe("documents_handoff"), env),
                         ("bare hand-off", exe("bare_handoff"), env)]
         else:
             generated = dict(os.environ, HOME=prepare_home(root, False), XDG_CONFIG_HOME="")
@@ -135,13 +210,27 @@ def main():
                         ("configure-only reference", [os.path.join(bin_folder, "configure_reference"), ready],
                          generated),
                         ("bare hand-off", [os.path.join(bin_folder, "bare_handoff")], generated)]
+        print(f"load average (1, 5, 15 min) before: {load_average()}")
         medians, taken = alternate(commands, runs)
         print(f"hyperfine, {taken} runs each in alternating batches of {BATCH}; median wall time")
         for name, value in medians.items():
             print(f"  {name:28s} {value * 1000:8.2f} ms")
+        print(f"load average (1, 5, 15 min) after: {load_average()}")
         if wine:
-            for reference in ("documents hand-off", "bare hand-off"):
+            for reference in ("configure-only reference", "documents hand-off", "bare hand-off"):
                 print(f"  launcher / {reference}: {medians['launcher'] / medians[reference]:.3f}")
+            # What each step adds to the bare hand-off, from the medians.
+            step = lambda a, b: (medians[a] - medians[b]) * 1000
+            print("  loading and configuring the library (configure-only reference - bare hand-off): "
+                  f"{step('configure-only reference', 'bare hand-off'):+.2f} ms")
+            print("  the Documents lookup (documents hand-off - bare hand-off): "
+                  f"{step('documents hand-off', 'bare hand-off'):+.2f} ms")
+            beyond = step('launcher', 'configure-only reference')
+            own = beyond - step('documents hand-off', 'bare hand-off')
+            print(f"  the launcher beyond the configure-only reference: {beyond:+.2f} ms, "
+                  f"{beyond / (medians['launcher'] * 10):.1f}% of its start; less the Documents lookup, "
+                  f"its own work (KestovaLog.dll, its checks, the properties file): {own:+.2f} ms, "
+                  f"{own / (medians['launcher'] * 10):.1f}%")
         else:
             reference = medians["configure-only reference"]
             for name in ("launcher, generated", "launcher, override"):

@@ -32,9 +32,13 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
 {
     ModuleReport report;
     report.name = std::string(file);
-    if (!IsPlainModuleName(file))
-        return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME,
-                       "\"" + std::string(file) + "\" is not a plain file name");
+    if (!IsPlainModuleName(file)) {
+        // Appended rather than "\"" + name: GCC 12 at -O3 takes that insert
+        // for an overlapping copy (-Wrestrict) and the Release build stops.
+        std::string cause = "\"";
+        cause.append(file).append("\" is not a plain file name");
+        return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME, std::move(cause));
+    }
     const std::optional<std::string> program = posix::ExecutablePath();
     if (!program)
         return Refused(std::move(report), ModuleFault::NoFolder, kERROR_PATH_NOT_FOUND,
