@@ -28,13 +28,14 @@ OwnModule Refused(ModuleReport report, ModuleFault fault, std::uint32_t error, s
 
 } // namespace
 
-OwnModule LoadOwnModule(std::string_view file, const char* entry)
+OwnModule LoadOwnModule(std::string_view folder, std::string_view file, const char* entry)
 {
     ModuleReport report;
     report.name = std::string(file);
-    if (!IsPlainModuleName(file))
-        return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME,
-                       "\"" + std::string(file) + "\" is not a plain file name");
+    for (const std::string_view name : {folder, file})
+        if (!IsPlainModuleName(name))
+            return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME,
+                           "\"" + std::string(name) + "\" is not a plain file name");
     const std::optional<std::string> program = posix::ExecutablePath();
     if (!program)
         return Refused(std::move(report), ModuleFault::NoFolder, kERROR_PATH_NOT_FOUND,
