@@ -199,6 +199,10 @@ class ShippedExecutable(unittest.TestCase):
             ("VERSION.dll", "GetFileVersionInfoW",
              ["bin/KestovaLink.exe: imports version.dll, which is not a KnownDLL: the loader looks for it "
               "beside the executable first"]),
+            # Of the family forwarded to CRYPTSP.dll, but not listed: the table must say.
+            ("ADVAPI32.dll", "CryptEncrypt",
+             ["bin/KestovaLink.exe: imports advapi32.dll!CryptEncrypt, of a family Windows forwards out of "
+              "advapi32.dll, which known-dlls.txt does not list: say where it goes"]),
             # Just past the boundary: a KnownDLL's own function.
             ("ADVAPI32.dll", "RegOpenKeyExW", []),
         ]
