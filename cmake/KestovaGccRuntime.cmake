@@ -7,7 +7,8 @@
 # (KestovaDependencies.cmake), and so must every module of ours that shares
 # its objects or catches its exceptions: kl_shared_gcc_runtime(TARGET).
 #
-#   KESTOVA_GCC_RUNTIME_DLLS      the DLLs such a module needs beside it:
+#   KESTOVA_GCC_RUNTIME_DLLS      the DLLs such a module needs beside it (in
+#                                 the logging module's folder):
 #                                 libstdc++-6.dll, libgcc_s_dw2-1.dll (i686)
 #                                 or libgcc_s_seh-1.dll (x86-64),
 #                                 libwinpthread-1.dll, as Debian installs them
@@ -64,20 +65,22 @@ message(STATUS "GCC runtime DLLs: ${packages}")
 
 # kl_shared_gcc_runtime(TARGET)
 # TARGET links GCC's runtime as DLLs instead of carrying it, and gets the
-# DLLs copied into the folder of the build's programs before it is linked.
+# DLLs copied into the logging module's folder before it is linked.
 function(kl_shared_gcc_runtime target)
     set_property(TARGET ${target} PROPERTY KESTOVA_SHARED_GCC_RUNTIME ON)
     add_dependencies(${target} kl_gcc_runtime_dlls)
 endfunction()
 
 # kl_add_runtime_copies(NAME FILE...)
-# A target NAME that copies the FILEs into the folder of the build's programs,
-# where Windows looks for a program's DLLs first.
+# A target NAME that copies the FILEs into the logging module's folder of the
+# build's programs (KESTOVA_LOG_MODULE_OUTPUT_DIRECTORY), where the module
+# and every program linked with the library look for them. None lies beside
+# the build's KestovaLink.exe, as none does in the package.
 function(kl_add_runtime_copies name)
     set(copies "")
     foreach(file IN LISTS ARGN)
         get_filename_component(file_name ${file} NAME)
-        set(copy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${file_name})
+        set(copy ${KESTOVA_LOG_MODULE_OUTPUT_DIRECTORY}/${file_name})
         add_custom_command(OUTPUT ${copy} COMMAND ${CMAKE_COMMAND} -E copy ${file} ${copy}
                            DEPENDS ${file} VERBATIM)
         list(APPEND copies ${copy})

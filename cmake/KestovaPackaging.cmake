@@ -81,16 +81,20 @@ kl_ship(licenses/gcc-runtime.txt FROM ${KESTOVA_LICENSE_GCC_RUNTIME} KIND licenc
         HOLDS "GCC RUNTIME LIBRARY EXCEPTION" "libstdc++")
 kl_ship(licenses/GPL-3.txt FROM ${KESTOVA_LICENSE_GPL3} KIND licence
         HOLDS "GNU GENERAL PUBLIC LICENSE" "Version 3, 29 June 2007")
-# The logging library beside the executable, which loads KestovaLog.dll by
-# its full path: the binding, log4cxx (APR, APR-util and expat inside) and
-# GCC's runtime as DLLs, with the licences of what liblog4cxx.dll carries.
+# The logging library in the executable's subfolder KESTOVA_LOG_MODULE_FOLDER,
+# from which the executable loads KestovaLog.dll by its full path and the
+# loader takes the libraries it needs: the binding, log4cxx (APR, APR-util
+# and expat inside) and GCC's runtime as DLLs, with the licences of what
+# liblog4cxx.dll carries. None of them lies in the host's program folder,
+# where the host's own programs would load them under their common names.
 # Debian installs the runtime DLLs with their COFF symbols and DWARF
 # sections, which no Windows debugger reads and for which there is no PDB:
 # they ship stripped, and Debian's files are the unstripped copies. GNU
 # strip serves: llvm-objcopy refuses libstdc++-6.dll's symbol table.
 find_program(KESTOVA_GNU_STRIP ${KESTOVA_MINGW_TRIPLET}-strip REQUIRED)
-kl_ship(bin/KestovaLog.dll FROM $<TARGET_FILE:kl_log_binding> KIND signed PDB VERSIONED)
-kl_ship(bin/liblog4cxx.dll FROM ${KESTOVA_LOG4CXX_DLL} KIND signed PDB)
+set(log_folder bin/${KESTOVA_LOG_MODULE_FOLDER})
+kl_ship(${log_folder}/KestovaLog.dll FROM $<TARGET_FILE:kl_log_binding> KIND signed PDB VERSIONED)
+kl_ship(${log_folder}/liblog4cxx.dll FROM ${KESTOVA_LOG4CXX_DLL} KIND signed PDB)
 set(stripped_runtime "")
 foreach(dll IN LISTS KESTOVA_GCC_RUNTIME_DLLS)
     get_filename_component(name ${dll} NAME)
@@ -103,7 +107,7 @@ foreach(dll IN LISTS KESTOVA_GCC_RUNTIME_DLLS)
                                ${KESTOVA_GNU_STRIP} --strip-all -o ${stripped} ${dll}
                        DEPENDS ${dll} COMMENT "Stripped copy of ${name} for the package" VERBATIM)
     list(APPEND stripped_runtime ${stripped})
-    kl_ship(bin/${name} FROM ${stripped} KIND signed)
+    kl_ship(${log_folder}/${name} FROM ${stripped} KIND signed)
 endforeach()
 add_custom_target(kl_package_runtime DEPENDS ${stripped_runtime})
 get_filename_component(licenses ${KESTOVA_LOG4CXX_INCLUDE_DIR}/../licenses ABSOLUTE)
@@ -116,9 +120,18 @@ kl_ship(licenses/apr-util-LICENSE.txt FROM ${licenses}/apr-util/LICENSE KIND lic
 kl_ship(licenses/apr-util-NOTICE.txt FROM ${licenses}/apr-util/NOTICE KIND licence
         HOLDS "Apache Portable Runtime Utility Library")
 kl_ship(licenses/expat-COPYING.txt FROM ${licenses}/expat/COPYING KIND licence HOLDS "Expat maintainers")
-# For a component that logs through the launcher's library: its headers as
-# built (with the generated configuration headers) and its import library.
-kl_ship(sdk/include FROM ${KESTOVA_LOG4CXX_INCLUDE_DIR} KIND kit FOLDER)
+# For a component that logs through the launcher's library: its public
+# headers as built (with the generated configuration headers) and its import
+# library. Left out: the library's private headers, and those of what the
+# build leaves out (the network appenders and their socket helpers, ODBC),
+# which would compile and then fail to link.
+set(kit_headers ${CMAKE_BINARY_DIR}/sdk-include)
+file(REMOVE_RECURSE ${kit_headers})
+file(COPY ${KESTOVA_LOG4CXX_INCLUDE_DIR}/ DESTINATION ${kit_headers}
+     REGEX "/log4cxx/(private|net|db)$" EXCLUDE
+     REGEX "/log4cxx/helpers/(datagrampacket|datagramsocket|serversocket|socket|socketoutputstream|syslogwriter)\\.h$"
+     EXCLUDE)
+kl_ship(sdk/include FROM ${kit_headers} KIND kit FOLDER)
 kl_ship(sdk/lib/liblog4cxx.dll.a FROM ${KESTOVA_LOG4CXX_IMPORT_LIBRARY} KIND kit)
 kl_ship(sdk/README.txt FROM ${kit}/README.txt KIND kit)
 kl_ship(sdk/AppRun.idl FROM ${kit}/AppRun.idl KIND kit)

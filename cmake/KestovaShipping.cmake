@@ -23,9 +23,10 @@
 # below DESTINATION (a library's headers, say), listed when the package is
 # made and checked rather than when configuring; DEPENDS names the targets
 # that fill it.
-# Binaries in bin/ are installed into the host's folder, the other installed
-# files into its KestovaLink subfolder (the installer fragment, which the
-# package check holds to this).
+# Binaries in bin/ are installed into the host's folder (those in a folder
+# below bin/ into that folder below it), the other installed files into its
+# KestovaLink subfolder (the installer fragment, which the package check
+# holds to this).
 #
 # kl_write_release_manifest() then makes, from the declarations: the Windows
 # texts (package-text/), the install rules, the signing of the signed files,

@@ -5,7 +5,8 @@
 # with Wine's msiexec in a fresh prefix: every file the build declares
 # installed must be where the declaration says, as packaged; it starts the
 # installed launcher (the host product's part being the sample AppRun.dll and
-# the stand-in of the shared assembly), uninstalls it and checks that nothing
+# the stand-in of the shared assembly), whose trace must name each logging
+# module loaded from the installed subfolder, uninstalls it and checks that nothing
 # of it is left but the user's log folder, which uninstalling keeps.
 #   check-installer.sh BUILD PACKAGE
 . "$(dirname "$0")/package-check-setup.sh" installer "$@"
@@ -21,6 +22,10 @@ binaries=()
 for file in "${installed[@]}"; do
     case "${file%%$'\t'*}" in *.exe|*.dll) binaries+=("$stem/${file%%$'\t'*}") ;; esac
 done
+# The fragment's companion files (CompanionFile, which wixl ignores) are left
+# as wixl writes them: with the Version column naming KestovaLog.dll's key,
+# Wine 8's msiexec left liblog4cxx.dll and libwinpthread-1.dll behind when
+# uninstalling. The package check holds the declaration.
 /usr/bin/python3 "$source/tests/install/set_file_versions.py" test.msi "${binaries[@]}" host/AppRun.dll
 echo "test.msi: built from $stem/install/KestovaLink.wxs"
 
@@ -41,10 +46,14 @@ cached() { find "$prefix/drive_c/windows/Installer" -name '*.msi' 2>/dev/null | 
 [ "$(cached)" -eq 1 ] || fail "Windows Installer keeps $(cached) copies of the package, not one"
 echo "installed: $(cd "$folder" && find . -type f | sort | tr '\n' ' ')"
 
-kl_expect_start 9 --holds "installed-start --exit=9" \
-    "$wine" "C:\\Program Files\\KestovaTest\\KestovaLink.exe" installed-start --exit=9 ||
-    fail "the installed launcher did not reach Run or return its result"
-echo "the installed launcher reached Run and returned its 9"
+KESTOVA_TRACE=1 kl_expect_start 9 --holds "installed-start --exit=9" \
+    "$wine" "C:\\Program Files\\KestovaTest\\KestovaLink.exe" installed-start --exit=9 2>"$work/trace.log" ||
+    { cat "$work/trace.log" >&2; fail "the installed launcher did not reach Run or return its result"; }
+version=$(PYTHONPATH=$source/scripts python3 -m kestova_release.manifest "$build" version)
+kl_expect_log_modules "$work/trace.log" "C:\\Program Files\\KestovaTest" "$stem/bin" "$version" ||
+    fail "the installed logging modules were not loaded from their folder"
+echo "the installed launcher reached Run and returned its 9; its trace names" \
+    "$(cd "$stem/bin" && echo */*.dll) loaded from there"
 logs=$(find -L "$prefix/drive_c/users" -path '*/Kestova/SystemLog/KestovaLink.ini' | head -n1)
 [ -n "$logs" ] || fail "the installed launcher wrote no KestovaLink.ini"
 

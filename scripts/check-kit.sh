@@ -5,7 +5,8 @@
 # C++-logging: C++ that logs through the shipped log4cxx, built as the kit's
 # README.txt says, against sdk/include and sdk/lib/liblog4cxx.dll.a with
 # GCC's -posix runtime shared), and, where 32-bit Wine runs, starts the
-# packaged launcher (everything of the zip's bin folder) with it, through a
+# packaged launcher (everything of the zip's bin folder, the logging
+# module's subfolder with it) with it, through a
 # starter that asks for show state 7, with a Japanese argument and a yen
 # sign, which code page 932 lacks: Run must get the whole command line (the
 # yen sign as the backslash Windows' best fit makes of it, as the kit's
@@ -48,7 +49,8 @@ i686-w64-mingw32-gcc "${flags[@]}" -mwindows -o "$work/StartShown.exe" "$tests/S
 echo "built AppRun.dll from $stem/sdk alone, in $language"
 
 kl_skip_without_wine win32 "the $language component was built from the kit, not started"
-cp "$packaged"/bin/* "$build/bin/KestovaSoftware.Kestova.Proxy.manifest" "$app/"
+cp -R "$packaged"/bin/. "$app/"
+cp "$build/bin/KestovaSoftware.Kestova.Proxy.manifest" "$app/"
 program="Z:${app//\//\\}\\KestovaLink.exe"
 line="$program kit-start 日本語 a\\b --exit=5"
 report=$(printf 'commandLine=%s\nshowState=7\ncomponent=%s' "$line" "${language%-logging}")

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Two clean builds of the commit checked out must give byte-identical
-# KestovaLink.exe and AppRun.dll with their PDBs, liblog4cxx.dll with its PDB,
-# and for win32 byte-identical release zips (the product, its executable
+# KestovaLink.exe and AppRun.dll with their PDBs, every file of the logging
+# module's folder (KestovaLog.dll and liblog4cxx.dll with their PDBs, GCC's
+# runtime DLLs), liblog4cxx.dll as the dependency build made it, and for
+# win32 byte-identical release zips (the product, its executable
 # signed with one throwaway test key, and the symbols).
 #   check-reproducible.sh [PRESET...]      (default: win32)
 # For each preset:
@@ -54,7 +56,7 @@ else
 fi
 
 build() { # SOURCE BUILD PRESET DEPENDENCY_CACHE
-    local targets=(KestovaLink AppRun) options=(-DKESTOVA_DEPS_ARCHIVES="$archives" -DKESTOVA_DEPS_CACHE="$4")
+    local targets=(KestovaLink AppRun kl_log_binding) options=(-DKESTOVA_DEPS_ARCHIVES="$archives" -DKESTOVA_DEPS_CACHE="$4")
     if [ "$3" = win32 ]; then targets+=(package); options+=("${signing[@]}"); fi
     (cd "$1" && cmake --preset "$3" -B "$2" -DKESTOVA_BUILD_TESTS=OFF "${options[@]}" >"$2.log" 2>&1 &&
         cmake --build "$2" -j "$jobs" --target "${targets[@]}" >>"$2.log" 2>&1) ||
@@ -72,6 +74,12 @@ for preset in "${presets[@]}"; do
     grep -h "Build time stamp" "$work/second-build-$preset.log" || true
     files=(bin/KestovaLink.exe bin/KestovaLink.pdb bin/AppRun.dll bin/AppRun.pdb
            log4cxx-windows/bin/liblog4cxx.dll log4cxx-windows/bin/liblog4cxx.pdb)
+    # The logging module's folder, whatever it holds (both builds must hold the same).
+    logging=$(sed -n 's/^set(KESTOVA_LOG_MODULE_FOLDER \(.*\))$/\1/p' CMakeLists.txt)
+    files+=($(cd "$work/b1-$preset" && find "bin/$logging" -maxdepth 1 -type f | sort))
+    [ "$(cd "$work/b1-$preset" && find "bin/$logging" -maxdepth 1 -type f | sort)" = \
+      "$(cd "$work/second-build-$preset" && find "bin/$logging" -maxdepth 1 -type f | sort)" ] ||
+        { echo "$preset bin/$logging: the two builds hold different files" >&2; status=1; }
     [ "$preset" != win32 ] || files+=($(cd "$work/b1-$preset" && echo KestovaLink-*-win32.zip KestovaLink-*-win32-symbols.zip) SHA256SUMS)
     for file in "${files[@]}"; do
         one=$work/b1-$preset/$file two=$work/second-build-$preset/$file

@@ -30,7 +30,15 @@
 #                                minutes, and the report (CR LF read as LF)
 #                                must be REPORT, or hold it; otherwise it says
 #                                what came and returns 1
-#   kl_skip_without_wine ARCH WHAT
+#   kl_expect_log_modules TRACE FOLDER BIN VERSION
+#                                the trace TRACE (KESTOVA_TRACE=1: standard
+#                                error) of a start of the launcher installed
+#                                in FOLDER (as Windows names it) names each
+#                                logging module of the package's BIN folder
+#                                (the DLLs of its subfolder) loaded from that
+#                                subfolder of FOLDER, KestovaLog.dll with the
+#                                version VERSION; otherwise it says what is
+#                                missing and returns 1
 #                                where ARCH's Wine cannot run, says that WHAT
 #                                was not done and exits with the skip status
 #                                CTest is told of (77)
@@ -82,6 +90,21 @@ kl_expect_start() {
         --holds) [[ "$said" == *"$expected"* ]] ;;
     esac || { echo "Run got ${said:-nothing}, not ${how#--} $expected (exit status $got)" >&2; return 1; }
     [ "$got" -eq "$status" ] || { echo "exit status $got, not $status (Run got $said)" >&2; return 1; }
+}
+
+kl_expect_log_modules() {
+    local trace=$1 folder=$2 bin=$3 version=$4 dll name sub line missing=0
+    for dll in "$bin"/*/*.dll; do
+        [ -f "$dll" ] || { echo "no logging module in a subfolder of $bin" >&2; return 1; }
+        name=${dll##*/} sub=${dll%/*} sub=${sub##*/}
+        line="$name: $folder\\$sub\\$name, "
+        if [ "$name" = KestovaLog.dll ]; then line+="version $version"; fi
+        grep -qF -- "$line" "$trace" || {
+            echo "the trace has no line \"$line...\"" >&2
+            missing=1
+        }
+    done
+    [ "$missing" -eq 0 ] || { echo "the trace was:" >&2; tr -d '\r' <"$trace" >&2; return 1; }
 }
 
 kl_skip_without_wine() {

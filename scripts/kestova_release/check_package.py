@@ -12,7 +12,8 @@ licence holds its declared phrases; the guide has the section support staff
 read when a start fails; the release notes have a section for the version and
 LICENSE.txt the version block's copyright; the component kit agrees with the
 launcher (kit_check); the installer fragment installs exactly the declared
-files where declared (fragment_check). Every binary is the build's (apart from
+files where declared (fragment_check); no DLL lies in bin/ itself, which is
+the host's program folder. Every binary is the build's (apart from
 its signature), and is held to pe_checks: a 32-bit image with a time stamp, no
 symbols left in, ASLR and DEP, no library the loader would look for beside it
 that the package does not put there, the project's version where declared,
@@ -48,6 +49,16 @@ def check_listing(contents, manifest):
     declared = manifest.names() | {sums.NAME}
     return ([f"{name}: not meant to be in the package" for name in sorted(set(contents) - declared)]
             + [f"{name}: missing" for name in sorted(declared - set(contents))])
+
+
+def check_program_folder(contents):
+    """No DLL lies in bin/ itself, which installs into the host's program
+    folder: there the host's own programs would load a library of ours under
+    its common name (libstdc++-6.dll...), and our installer would replace the
+    host's copy. The libraries ship in a folder of their own below bin/."""
+    return [f"{name}: a DLL in the host's program folder (bin/), where the host's programs would load it"
+            for name in sorted(contents)
+            if name.startswith("bin/") and "/" not in name[4:] and name.lower().endswith(".dll")]
 
 
 def check_windows_text(contents, manifest):
@@ -108,12 +119,14 @@ def check_contents(contents, manifest):
     listed = {name: data for name, data in contents.items() if name != sums.NAME}
     source = manifest.source_dir
     return (check_listing(contents, manifest)
+            + check_program_folder(contents)
             + (sums.faults(contents[sums.NAME], listed) if sums.NAME in contents else [])
             + check_windows_text(contents, manifest)
             + check_licences(contents, manifest)
             + check_guide(contents)
             + check_kit(contents, source / "src" / "launcher" / "AppRun.h")
-            + check_fragment(contents, manifest.installed())
+            + check_fragment(contents, manifest.installed(),
+                             {entry.path for entry in manifest.binaries() if entry.versioned})
             + check_release_notes(contents, manifest.version)
             + check_own_licence(contents, source / "res" / "KestovaLink.rc"))
 

@@ -4,7 +4,9 @@ component, under one DirectoryRef INSTALLFOLDER, each component with a fixed
 GUID of its own (whatever the letter case or braces it is written in) and one
 key file, every file's Source the variable and the package's path with
 forward slashes and its Name that path's file name, installing exactly the
-files the manifest says are installed, each where it says."""
+files the manifest says are installed, each where it says; every installed
+DLL whose version block does not carry the release's version a companion
+file of one that does, so that an upgrade replaces it."""
 import re
 from xml.etree import ElementTree
 
@@ -26,8 +28,9 @@ def installed_files(folder, under=""):
     return found
 
 
-def check_fragment(contents, installed):
-    """installed: {path in the package: path under INSTALLFOLDER} (manifest.installed())."""
+def check_fragment(contents, installed, versioned=()):
+    """installed: {path in the package: path under INSTALLFOLDER} (manifest.installed());
+    versioned: the package paths of the binaries whose version block carries the release's version."""
     if FRAGMENT not in contents:
         return []
     try:
@@ -65,6 +68,16 @@ def check_fragment(contents, installed):
             if file.get("Name") != source.rsplit("/", 1)[-1]:
                 faults.append(f"{FRAGMENT}: {source!r} installed as {file.get('Name')!r}")
             found[source[len(SOURCE_VARIABLE):]] = where
+    files = {file.get("Id"): file for folder in folders for file, _ in installed_files(folder)}
+    versioned_ids = {id for id, file in files.items()
+                     if file.get("Source", "")[len(SOURCE_VARIABLE):] in set(versioned)}
+    for id, file in files.items():
+        path = file.get("Source", "")[len(SOURCE_VARIABLE):]
+        if not path.lower().endswith(".dll") or path in set(versioned):
+            continue
+        if file.get("CompanionFile") not in versioned_ids:
+            faults.append(f"{FRAGMENT}: {path} carries no version of the release and is no companion file of "
+                          f"one that does (CompanionFile): an upgrade would keep the old copy")
     if set(found) != set(installed):
         faults.append(f"{FRAGMENT}: installs {sorted(found)}, not {sorted(installed)}")
     for path in sorted(set(found) & set(installed)):

@@ -1,7 +1,8 @@
 """The component kit (sdk/) as the host's developers take it: the IDL, the
 header and the identifier definitions widl writes from it agree with each
 other and with the launcher's own identifiers, and Run comes first after
-IUnknown's three slots."""
+IUnknown's three slots; its headers are the library's public ones: none from
+a folder named private."""
 import re
 
 KIT = {"sdk/AppRun.idl", "sdk/AppRun.h", "sdk/AppRun_i.c"}
@@ -24,13 +25,20 @@ def c_guid(text, pattern):
     return guid_from_numbers(match.groups()) if match else None
 
 
+def private_headers(contents):
+    """The library's private headers are no part of what a component compiles against."""
+    return [f"{name}: a private header in the kit" for name in sorted(contents)
+            if name.startswith("sdk/include/") and "private" in name.lower().split("/")[2:-1]]
+
+
 def check_kit(contents, launcher_header):
     """The IDL declares IAppRun (from IUnknown, Run(BSTR, int) returning int,
     nothing before it) and the AppRun coclass; the header and the identifier
     definitions give the same identifiers, the C vtable in slot order and the
     C++ method; the launcher calls through those very identifiers."""
+    faults = private_headers(contents)
     if not KIT <= set(contents):  # what is missing, the listing says
-        return []
+        return faults
     idl, header, definitions = (contents[f"sdk/{name}"].decode("ascii", "replace")
                                 for name in ("AppRun.idl", "AppRun.h", "AppRun_i.c"))
     launcher = launcher_header.read_text(encoding="utf-8")
@@ -47,7 +55,7 @@ def check_kit(contents, launcher_header):
         "the launcher's IID_IAppRun": c_guid(launcher, r"IID_IAppRun = \{\s*"),
         "the launcher's CLSID_AppRun": c_guid(launcher, r"CLSID_AppRun = \{\s*"),
     })
-    faults = [f"sdk: no {name}" for name, value in identifiers.items() if value is None]
+    faults += [f"sdk: no {name}" for name, value in identifiers.items() if value is None]
     for kind in ("IAppRun", "AppRun"):
         values = {name: value for name, value in identifiers.items()
                   if value and (name.endswith(f" {kind}") or name.endswith(f"_{kind}"))}

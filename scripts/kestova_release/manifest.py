@@ -5,6 +5,7 @@ step and every release check reads that file through this one reader.
 
 Usage: python3 -m kestova_release.manifest BUILD QUESTION
   stem       the package's folder and zip name, KestovaLink-<version>-win32
+  version    the project's version
   zips       the product zip's and the symbols zip's names, one a line
   signed     the product zip's signed files, one a line
   installed  each file the installer fragment installs: its path in the
@@ -97,6 +98,7 @@ class Manifest:
 def main(argv):
     questions = {
         "stem": lambda manifest: [manifest.stem],
+        "version": lambda manifest: [manifest.version],
         "zips": lambda manifest: [manifest.product_zip, manifest.symbols_zip],
         "signed": lambda manifest: [entry.path for entry in manifest.signed()],
         "installed": lambda manifest: [f"{path}\t{installed}" for path, installed in manifest.installed().items()],

@@ -217,25 +217,28 @@ def check_hardening(name, image):
 
 
 def known_dlls(table=KNOWN_DLLS_TABLE):
-    """(KnownDLLs, {(library, function): target library}) from the table."""
-    known, forwarded = set(), {}
+    """(KnownDLLs, {(library, function): target library}, {(library, name prefix)}) from the table."""
+    known, forwarded, families = set(), {}, set()
     for line in table.read_text(encoding="utf-8").splitlines():
         words = line.split()
         if words[:1] == ["known"] and len(words) == 2:
             known.add(words[1].lower())
         elif words[:1] == ["forward"] and len(words) == 4:
             forwarded[(words[1].lower(), words[2])] = words[3].lower()
+        elif words[:1] == ["family"] and len(words) == 3:
+            families.add((words[1].lower(), words[2]))
         elif words and not line.startswith("#"):
             raise ValueError(f"{table.name}: cannot read {line!r}")
-    return known, forwarded
+    return known, forwarded, families
 
 
 def check_imports(name, image, beside=(), table=KNOWN_DLLS_TABLE):
     """No import that makes the loader take a library from beside the
     binary other than one the package puts there itself (beside: their file
     names): every other imported library a KnownDLL, and no function that
-    Windows forwards from one to a library that is not (known-dlls.txt)."""
-    known, forwarded = known_dlls(table)
+    Windows forwards from one to a library that is not (known-dlls.txt),
+    nor one of a forwarded family that the table does not list."""
+    known, forwarded, families = known_dlls(table)
     known |= {library.lower() for library in beside}
     faults = []
     for library, functions in sorted(imports(image).items()):
@@ -244,7 +247,11 @@ def check_imports(name, image, beside=(), table=KNOWN_DLLS_TABLE):
                           "the loader looks for it beside the executable first")
         for function in sorted(functions):
             target = forwarded.get((library, function))
-            if target is not None and target not in known:
+            if target is None and any(library == family and function.startswith(prefix)
+                                      for family, prefix in families):
+                faults.append(f"{name}: imports {library}!{function}, of a family Windows forwards out of "
+                              f"{library}, which {table.name} does not list: say where it goes")
+            elif target is not None and target not in known:
                 faults.append(f"{name}: imports {library}!{function}, which Windows forwards to "
                               f"{target}, not a KnownDLL: the loader looks for it beside the executable first")
     return faults

@@ -1,11 +1,14 @@
-// A module of ours (a DLL the product ships beside the executable) loaded at
-// run time from the executable's own folder, by full path, with one entry
+// A module of ours (a DLL the product ships) loaded at run time from a
+// private subfolder of the executable's folder, by full path, with one entry
 // point resolved. The executable imports only the system's known libraries,
 // so that a missing module of ours is a refusal the program reports and
-// goes on from, never a system dialog before it starts.
+// goes on from, never a system dialog before it starts. The subfolder holds
+// the module and every library it brings, so that none of them stands in the
+// executable's folder, where the host's own programs would load them by name.
 //
-// On Windows the module's own imports come from its folder or the system
-// folder only, never the current folder or PATH (PATH still counts on
+// On Windows the module's own imports come from its folder (that subfolder)
+// or the system folder only, never the executable's folder, the current
+// folder or PATH (PATH still counts on
 // Windows 7 without its loader update: win32/OwnModule.cpp); no system
 // dialog shows whatever stands at the name; a refusal names its cause (the
 // module missing, cut short, built for the other word size, lacking the
@@ -45,7 +48,8 @@ struct ModuleReport {
     std::uint32_t error = 0;
     // UTF-8: the name asked for; the module's full path (empty when its
     // folder is unknown); its file version from its version block
-    // ("1.0.0.0"; empty when it was not loaded or has none); and what the
+    // ("1.0.0.0"; read only when the trace is on or to name the build that
+    // lacks the entry, else empty, as when it has none); and what the
     // refusal was, with the system's code and message text.
     std::string name;
     std::string path;
@@ -94,11 +98,12 @@ private:
 };
 
 // Loads the module file (a plain file name, UTF-8: "KestovaLog.dll") from
-// the executable's folder and resolves entry (an undecorated export name).
+// the subfolder folder (a plain name: "KestovaLog") of the executable's
+// folder and resolves entry (an undecorated export name).
 // The current folder is taken out of the library search order for the rest
 // of the process (SetDllDirectory("")), as the program does for every
 // library it loads.
-OwnModule LoadOwnModule(std::string_view file, const char* entry);
+OwnModule LoadOwnModule(std::string_view folder, std::string_view file, const char* entry);
 
 // Whether the name is a file name alone: not empty, not "." or "..", no
 // folder, drive or stream separator (\ / :) in it.
@@ -110,7 +115,7 @@ bool IsPlainModuleName(std::string_view file);
 // no modules and says so.
 ModuleReport LoadedModuleReport(std::string_view file);
 
-// One trace line: "KestovaLog.dll: C:\P\KestovaLog.dll, version 1.0.0.0"
+// One trace line: "KestovaLog.dll: C:\P\KestovaLog\KestovaLog.dll, version 1.0.0.0"
 // or "KestovaLog.dll: not loaded: <cause>".
 std::string OwnModuleTraceText(const OwnModule& module);
 std::string ModuleReportTraceText(const ModuleReport& report);

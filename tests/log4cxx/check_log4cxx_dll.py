@@ -48,15 +48,8 @@ def symbol_faults(image):
 
 
 def import_faults(image):
-    known, forwarded = pe_checks.known_dlls()
-    faults = []
-    for library, functions in sorted(pe_checks.imports(image).items()):
-        if library not in known and library not in RUNTIME:
-            faults.append(f"imports {library}, which is neither a KnownDLL nor shipped beside it")
-        faults += [f"imports {library}!{function}, which Windows forwards to {forwarded[(library, function)]}"
-                   for function in sorted(functions)
-                   if forwarded.get((library, function), "") not in known | {""}]
-    return faults
+    """The package's own import check, with GCC's runtime DLLs beside it."""
+    return pe_checks.check_imports(DLL.name, image, RUNTIME)
 
 
 def main():

@@ -1,7 +1,9 @@
 // KestovaLog.dll and the libraries it brings (liblog4cxx.dll, GCC's runtime)
-// in an installed copy of the program: whatever of them is missing or unfit,
-// the start reaches Run with the stand-in, the trace says why, and nothing
-// is logged; the whole set configures the library.
+// in the private subfolder of an installed copy of the program: whatever of
+// them is missing or unfit there, the start reaches Run with the stand-in,
+// the trace says why, and nothing is logged; the whole set there configures
+// the library, and a set beside the executable (where the host's programs
+// would find it) is never taken.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <windows.h>
 
 #include "e2e/Launch.h"
+#include "logging/LogModuleFiles.h"
 #include "logging/WindowsStartFixture.h"
 #include "logging/win32/LoggingModules.h"
 #include "support/TestEnvironment.h"
@@ -29,6 +32,8 @@ enum class Obstacle {
     LibraryMissing,
     RuntimeMissingForeignInTheCurrentFolder,
     RuntimeMissingForeignOnPath,
+    SetBesideTheExecutableOnly,
+    RuntimeBesideTheExecutableOnly,
 };
 
 struct ModuleRow {
@@ -41,7 +46,8 @@ constexpr bool k64Bit = sizeof(void*) == 8;
 
 fs::path Built(const std::string& name) { return testsupport::ProgramFolder() / name; }
 
-// The program installed with its logging beside it.
+// The program installed with its logging in its subfolder, as the build
+// leaves it there.
 class LogModuleInstall : public loggingtest::WindowsBootstrap {
 protected:
     fs::path Install() const
@@ -50,6 +56,19 @@ protected:
         const fs::path program = InstallCopy(folder);
         loggingtest::AddLoggingModules(folder);
         return program;
+    }
+
+    // A start that must end in the fatal-error box, closed by the test.
+    void ExpectTheBox(const fs::path& program) const
+    {
+        e2e::LaunchRequest request;
+        request.program = program;
+        request.arguments = {"--exit=2"};
+        request.workingFolder = scratch.Path();
+        request.closeBox = true;
+        const e2e::LaunchResult result = e2e::Launch(request);
+        EXPECT_EQ(result.exitCode, static_cast<std::uint32_t>(-1));
+        EXPECT_TRUE(result.box.shown);
     }
 
     // The one log file the start's own configuration names, as it stands.
@@ -65,14 +84,7 @@ TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
 {
     const fs::path program = Install();
     fs::remove(program.parent_path() / "AppRun.dll");
-    e2e::LaunchRequest request;
-    request.program = program;
-    request.arguments = {"--exit=2"};
-    request.workingFolder = scratch.Path();
-    request.closeBox = true;
-    const e2e::LaunchResult result = e2e::Launch(request);
-    EXPECT_EQ(result.exitCode, static_cast<std::uint32_t>(-1));
-    EXPECT_TRUE(result.box.shown);
+    ExpectTheBox(program);
     const std::string log = OwnLog();
     EXPECT_NE(log.find("[ERROR] "), std::string::npos) << log;
     EXPECT_NE(log.find(" - AppRun could not be created: 0x"), std::string::npos) << log;
@@ -95,6 +107,29 @@ TEST_F(LogModuleInstall, ComponentLogsThroughTheLaunchersLibraryAndEndsWithRunsR
     EXPECT_EQ(log.find("DEBUG"), std::string::npos) << log;
 }
 
+// The same component when the launcher's logging did not load: nothing of
+// the library's name is in the process, and the program's folder holds no
+// copy of it, so the component cannot load; the start ends in the box, and
+// the trace names the component library the manifest names. (Windows gives
+// 0x8007007E, a library the component needs not found; Wine 8 gives
+// 0x80070005 for it.)
+TEST_F(LogModuleInstall, ComponentThatLogsWithoutTheLaunchersLoggingEndsInTheBox)
+{
+    const fs::path program = Install();
+    fs::copy_file(Built("logging-component/AppRun.dll"), program.parent_path() / "AppRun.dll",
+                  fs::copy_options::overwrite_existing);
+    fs::remove(program.parent_path() / kLogModuleFolder / "KestovaLog.dll");
+    const fs::path trace = scratch.Path() / "trace.log";
+    const testsupport::ScopedVariable traceOn("KESTOVA_TRACE", trace.string());
+    ExpectTheBox(program);
+    const std::string text = testsupport::ReadFile(trace);
+    EXPECT_NE(text.find("KestovaLog.dll: not loaded: "), std::string::npos) << text;
+    EXPECT_TRUE(text.find("AppRun could not be created: 0x8007007E") != std::string::npos ||
+                text.find("AppRun could not be created: 0x80070005") != std::string::npos)
+        << text;
+    EXPECT_NE(text.find("; library: " + (program.parent_path() / "AppRun.dll").string()), std::string::npos) << text;
+}
+
 class LogModuleStart : public LogModuleInstall, public ::testing::WithParamInterface<ModuleRow> {
 protected:
     // A library of someone else's under the runtime's name: a module of ours
@@ -105,8 +140,10 @@ protected:
         fs::copy_file(Built("own-module/foreign/TestModuleRuntime.dll"), folder / "libstdc++-6.dll");
     }
 
-    void Arrange(const fs::path& folder)
+    // appFolder: the executable's; the logging module's is below it.
+    void Arrange(const fs::path& appFolder)
     {
+        const fs::path folder = appFolder / kLogModuleFolder;
         const fs::path module = folder / "KestovaLog.dll";
         switch (GetParam().obstacle) {
         case Obstacle::None:
@@ -134,6 +171,14 @@ protected:
             fs::remove(folder / "libstdc++-6.dll");
             PutForeignRuntime(scratch.Path() / "onpath");
             path.emplace("PATH", (scratch.Path() / "onpath").string() + ";" + std::getenv("PATH"));
+            break;
+        case Obstacle::SetBesideTheExecutableOnly:
+            fs::rename(folder / "KestovaLog.dll", appFolder / "KestovaLog.dll");
+            for (const char* name : kLogModuleLibraries)
+                fs::rename(folder / name, appFolder / name);
+            break;
+        case Obstacle::RuntimeBesideTheExecutableOnly:
+            fs::rename(folder / "libstdc++-6.dll", appFolder / "libstdc++-6.dll");
             break;
         }
     }
@@ -178,8 +223,10 @@ INSTANTIATE_TEST_SUITE_P(
     Modules, LogModuleStart,
     ::testing::Values(
         ModuleRow{"TheWholeSet", Obstacle::None,
-                  {"KestovaLog.dll: ", "\\app\\KestovaLog.dll, version ", "liblog4cxx.dll: ",
-                   "\\app\\liblog4cxx.dll, version 1.0.0.0", "logging library: Apache log4cxx 1.0.0",
+                  {"KestovaLog.dll: ", "\\app\\" + std::string(kLogModuleFolder) + "\\KestovaLog.dll, version ",
+                   "liblog4cxx.dll: ", "\\app\\" + std::string(kLogModuleFolder) + "\\liblog4cxx.dll, version 1.0.0.",
+                   "libstdc++-6.dll: ", "\\app\\" + std::string(kLogModuleFolder) + "\\libstdc++-6.dll, ",
+                   "logging library: Apache log4cxx 1.0.0",
                    "logging configured from the launcher's own settings", ": opened by the library"}},
         ModuleRow{"ModuleMissing", Obstacle::ModuleMissing, {kNotLoaded, kWithout, "KestovaLog.dll: no such file"}},
         ModuleRow{"ModuleCutShort", Obstacle::ModuleCutShort, {kNotLoaded, kWithout}},
@@ -191,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleRow{"RuntimeMissingWithAForeignOneInTheCurrentFolder", Obstacle::RuntimeMissingForeignInTheCurrentFolder,
                   {kNotLoaded, kWithout, "libstdc++-6.dll"}},
         ModuleRow{"RuntimeMissingWithAForeignOneOnPath", Obstacle::RuntimeMissingForeignOnPath,
-                  {kNotLoaded, kWithout, "libstdc++-6.dll"}}),
+                  {kNotLoaded, kWithout, "libstdc++-6.dll"}},
+        // The executable's folder is the host's: a set there is not ours to
+        // take, nor is a library of the set that stands there alone.
+        ModuleRow{"SetBesideTheExecutableOnly", Obstacle::SetBesideTheExecutableOnly,
+                  {kNotLoaded, kWithout, "KestovaLog.dll: no such file"}},
+        ModuleRow{"RuntimeBesideTheExecutableOnly", Obstacle::RuntimeBesideTheExecutableOnly,
+                  {kNotLoaded, kWithout, "libstdc++-6.dll, which KestovaLog.dll needs, is in neither"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

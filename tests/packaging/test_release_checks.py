@@ -199,6 +199,10 @@ class ShippedExecutable(unittest.TestCase):
             ("VERSION.dll", "GetFileVersionInfoW",
              ["bin/KestovaLink.exe: imports version.dll, which is not a KnownDLL: the loader looks for it "
               "beside the executable first"]),
+            # Of the family forwarded to CRYPTSP.dll, but not listed: the table must say.
+            ("ADVAPI32.dll", "CryptEncrypt",
+             ["bin/KestovaLink.exe: imports advapi32.dll!CryptEncrypt, of a family Windows forwards out of "
+              "advapi32.dll, which known-dlls.txt does not list: say where it goes"]),
             # Just past the boundary: a KnownDLL's own function.
             ("ADVAPI32.dll", "RegOpenKeyExW", []),
         ]
@@ -325,6 +329,15 @@ class ShippedBesideTheProgram(unittest.TestCase):
             (fragment, replaced(b'<DirectoryRef Id="INSTALLFOLDER">', b'<DirectoryRef Id="APPFOLDER">'),
              "not one DirectoryRef INSTALLFOLDER"),
             (fragment, replaced(b"</Wix>", b"</Wi>"), "not XML"),
+            (fragment, replaced(b'CompanionFile="KestovaLink.KestovaLog.dll"', b""),
+             "bin/KestovaLog/liblog4cxx.dll carries no version of the release and is no companion file"),
+            (fragment, replaced(b'CompanionFile="KestovaLink.KestovaLog.dll"',
+                                b'CompanionFile="KestovaLink.liblog4cxx.dll"', -1),
+             "bin/KestovaLog/libstdc++-6.dll carries no version of the release and is no companion file"),
+            ("bin/libstdc++-6.dll", lambda data: MANIFEST.entry("bin/KestovaLog/libstdc++-6.dll").built.read_bytes(),
+             "bin/libstdc++-6.dll: a DLL in the host's program folder"),
+            ("sdk/include/log4cxx/private/log4cxx_private.h", lambda data: b"#define LOG4CXX_X 1\r\n",
+             "sdk/include/log4cxx/private/log4cxx_private.h: a private header in the kit"),
             ("CHANGES.txt", replaced(VERSION.encode() + b"\r\n", b"24.0.0.1\r\n"),
              f"CHANGES.txt: no section {VERSION}"),
             ("LICENSE.txt", replaced(b"Copyright (C) 2025", b"Copyright (C) 2024"),

@@ -1,6 +1,6 @@
-// A module of ours loaded from the executable's folder, as the program
-// loads its logging module: each row starts a probe copied into a folder
-// of its own beside what the row puts there, with a deadline, and reads
+// A module of ours loaded from a subfolder of the executable's folder, as
+// the program loads its logging module: each row starts a probe copied into
+// a folder of its own, with what the row puts into its module folder, with a deadline, and reads
 // what the load came to. A refusal must name its cause, show no dialog
 // (the probe would hang) and let the caller go on; beside each, the
 // legitimate neighbour loads and its entry answers.
@@ -40,8 +40,9 @@ enum class Module { None, Ours, CutShort, OtherWordSize, OldBuild };
 // What stands beside the module under its runtime's name.
 enum class Runtime { Ours, Missing, OtherWordSize };
 
-// Where something stands besides the probe's folder.
-enum class Elsewhere { None, CurrentFolder, OnPath, ParentFolder };
+// Where something stands besides the module's folder: the executable's
+// folder, the one above it.
+enum class Elsewhere { None, CurrentFolder, OnPath, ProgramFolder, ParentFolder };
 
 struct ModuleCase {
     const char* name;
@@ -50,8 +51,10 @@ struct ModuleCase {
     Runtime runtime = Runtime::Ours;
     Elsewhere foreignRuntime = Elsewhere::None; // another build's TestModuleRuntime.dll
     Elsewhere oursToo = Elsewhere::None;        // a whole set of ours
+    const char* folder = "mods";
     const char* asked = "TestModule.dll";
     const char* entry = "TestModuleEntry";
+    bool trace = true;                          // the trace on, which shows the version
     // What must show.
     const char* fault = "None";
     std::uint32_t error = 0;
@@ -88,12 +91,13 @@ class LoadOwnModule : public ::testing::TestWithParam<ModuleCase> {
 protected:
     void SetUp() override
     {
-        for (const fs::path& folder : {App(), CurrentFolder(), PathFolder()})
+        for (const fs::path& folder : {Modules(), CurrentFolder(), PathFolder()})
             fs::create_directories(folder);
         fs::copy_file(testsupport::ProgramFolder() / kProbe, App() / kProbe);
     }
 
     fs::path App() const { return root_.Path() / "app"; }
+    fs::path Modules() const { return App() / "mods"; }
     fs::path CurrentFolder() const { return root_.Path() / "current"; }
     fs::path PathFolder() const { return root_.Path() / "path"; }
 
@@ -106,6 +110,8 @@ protected:
             return PathFolder();
         case Elsewhere::ParentFolder:
             return root_.Path();
+        case Elsewhere::ProgramFolder:
+            return App();
         case Elsewhere::None:
             break;
         }
@@ -120,7 +126,7 @@ protected:
 
     void Arrange(const ModuleCase& row) const
     {
-        const fs::path module = App() / "TestModule.dll";
+        const fs::path module = Modules() / "TestModule.dll";
         switch (row.module) {
         case Module::None:
             break;
@@ -140,23 +146,23 @@ protected:
             break;
         }
         if (row.library)
-            fs::copy_file(Built("TestModuleLibrary.dll"), App() / "TestModuleLibrary.dll");
+            fs::copy_file(Built("TestModuleLibrary.dll"), Modules() / "TestModuleLibrary.dll");
         if (row.runtime != Runtime::Missing)
             fs::copy_file(Built(row.runtime == Runtime::Ours ? "TestModuleRuntime.dll" : "other/TestModule.dll"),
-                          App() / "TestModuleRuntime.dll");
+                          Modules() / "TestModuleRuntime.dll");
         if (row.foreignRuntime != Elsewhere::None)
             fs::copy_file(Built("foreign/TestModuleRuntime.dll"), FolderOf(row.foreignRuntime) / "TestModuleRuntime.dll");
         if (row.oursToo != Elsewhere::None)
             PutOurs(FolderOf(row.oursToo));
     }
 
-    // Where the probe reports the module to be: beside itself on Windows;
-    // natively the program itself, which the module is linked into.
+    // Where the probe reports the module to be: in its module folder on
+    // Windows; natively the program itself, which the module is linked into.
     std::string ExpectedPath(const ModuleCase& row) const
     {
         if (std::string(row.fault) == "NotAPlainName")
             return "";
-        const fs::path path = kWindows ? App() / row.asked : fs::canonical(App() / kProbe);
+        const fs::path path = kWindows ? Modules() / row.asked : fs::canonical(App() / kProbe);
         const std::u8string text = path.u8string();
         return std::string(text.begin(), text.end());
     }
@@ -173,10 +179,10 @@ TEST_P(LoadOwnModule, NamesItsOutcomeAndGoesOn)
     if (row.foreignRuntime == Elsewhere::OnPath || row.oursToo == Elsewhere::OnPath)
         searchPath = PathFolder().string() + kPathSeparator + searchPath;
     const testsupport::ScopedVariable pathVariable("PATH", searchPath);
-    const testsupport::ScopedVariable trace("KESTOVA_TRACE", "1");
+    const testsupport::ScopedVariable trace("KESTOVA_TRACE", row.trace ? "1" : "");
     e2e::LaunchRequest request;
     request.program = App() / kProbe;
-    request.arguments = {row.asked, row.entry};
+    request.arguments = {row.folder, row.asked, row.entry};
     request.workingFolder = CurrentFolder();
     request.captureError = true;
     const e2e::LaunchResult result = e2e::Launch(request);
@@ -195,7 +201,10 @@ TEST_P(LoadOwnModule, NamesItsOutcomeAndGoesOn)
     // The trace line the caller writes, after the program's name: the path
     // and version, or the cause.
     const std::string traced = said[fs::path(kProbe).stem().string()];
-    if (loaded) {
+    if (!row.trace) {
+        EXPECT_EQ(traced, "");
+        EXPECT_EQ(said["entry"], loaded ? "42" : "");
+    } else if (loaded) {
         EXPECT_EQ(said["cause"], "");
         EXPECT_EQ(said["entry"], "42");
         EXPECT_EQ(traced, std::string(row.asked) + ": " + expectedPath + ", " +
@@ -234,11 +243,19 @@ const ModuleCase kCases[] = {
     // itself: dialogs off while the module loads (its DllMain reads the
     // mode), the caller's back after.
     {.name = "Loads", .version = "1.2.3.4"},
+    // The version block is read for the trace alone.
+    {.name = "LoadsWithoutReadingItsVersionWhenTheTraceIsOff", .trace = false},
     {.name = "Missing", .module = Module::None, .fault = "Missing", .error = 126, .causeHolds = ": no such file"},
     // Loaded by full path: a whole set of ours in the current folder is
     // never looked at.
     {.name = "OnlyInCurrentFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .oursToo = Elsewhere::CurrentFolder, .fault = "Missing", .error = 126, .causeHolds = ": no such file"},
+    // Nor a set in the executable's own folder, which is the host's: neither
+    // the module nor a library the module needs is taken from there.
+    {.name = "OnlyBesideTheExecutable", .module = Module::None, .library = false, .runtime = Runtime::Missing,
+     .oursToo = Elsewhere::ProgramFolder, .fault = "Missing", .error = 126, .causeHolds = ": no such file"},
+    {.name = "RuntimeOnlyBesideTheExecutable", .runtime = Runtime::Missing, .oursToo = Elsewhere::ProgramFolder,
+     .fault = "DependencyMissing", .error = 126, .causeHolds = kRuntimeMissing},
     {.name = "CutShort", .module = Module::CutShort, .fault = "NotLoadable", .error = 193,
      .causeHolds = ": it or a library it needs is not a whole module (cut short or damaged)"},
     {.name = "OtherWordSize", .module = Module::OtherWordSize, .fault = "NotLoadable", .error = 193,
@@ -268,8 +285,11 @@ const ModuleCase kCases[] = {
     // A name that reaches out of the folder is refused before any load,
     // with a whole set of ours where it points.
     {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
-     .oursToo = Elsewhere::ParentFolder, .asked = "..\\TestModule.dll", .fault = "NotAPlainName", .error = 123,
+     .oursToo = Elsewhere::ProgramFolder, .asked = "..\\TestModule.dll", .fault = "NotAPlainName", .error = 123,
      .causeHolds = "\"..\\TestModule.dll\" is not a plain file name"},
+    {.name = "FolderReachingOut", .module = Module::None, .library = false, .runtime = Runtime::Missing,
+     .oursToo = Elsewhere::ParentFolder, .folder = "..", .fault = "NotAPlainName", .error = 123,
+     .causeHolds = "\"..\" is not a plain file name"},
 };
 #else
 // The native build links the module in: nothing is put beside the probe.
@@ -281,6 +301,8 @@ const ModuleCase kCases[] = {
     {.name = "NameWithFolder", .module = Module::None, .library = false, .runtime = Runtime::Missing,
      .asked = "../TestModule.dll", .fault = "NotAPlainName", .error = 123,
      .causeHolds = "\"../TestModule.dll\" is not a plain file name"},
+    {.name = "FolderReachingOut", .module = Module::None, .library = false, .runtime = Runtime::Missing,
+     .folder = "..", .fault = "NotAPlainName", .error = 123, .causeHolds = "\"..\" is not a plain file name"},
 };
 #endif
 

@@ -28,16 +28,18 @@ OwnModule Refused(ModuleReport report, ModuleFault fault, std::uint32_t error, s
 
 } // namespace
 
-OwnModule LoadOwnModule(std::string_view file, const char* entry)
+OwnModule LoadOwnModule(std::string_view folder, std::string_view file, const char* entry)
 {
     ModuleReport report;
     report.name = std::string(file);
-    if (!IsPlainModuleName(file)) {
-        // Appended rather than "\"" + name: GCC 12 at -O3 takes that insert
-        // for an overlapping copy (-Wrestrict) and the Release build stops.
-        std::string cause = "\"";
-        cause.append(file).append("\" is not a plain file name");
-        return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME, std::move(cause));
+    for (const std::string_view name : {folder, file}) {
+        if (!IsPlainModuleName(name)) {
+            // Appended rather than "\"" + name: GCC 12 at -O3 takes that insert
+            // for an overlapping copy (-Wrestrict) and the Release build stops.
+            std::string cause = "\"";
+            cause.append(name).append("\" is not a plain file name");
+            return Refused(std::move(report), ModuleFault::NotAPlainName, kERROR_INVALID_NAME, std::move(cause));
+        }
     }
     const std::optional<std::string> program = posix::ExecutablePath();
     if (!program)

@@ -9,6 +9,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Trace.h"
 #include "platform/Utf.h"
+#include "platform/win32/LoaderSearch.h"
 #include "platform/win32/PeFile.h"
 #include "platform/win32/SystemText.h"
 
@@ -77,15 +78,6 @@ std::optional<std::wstring> ExecutableFolder(DWORD& error)
     return path;
 }
 
-std::wstring SystemFolder()
-{
-    wchar_t folder[MAX_PATH + 1];
-    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH + 1);
-    if (length == 0 || length > MAX_PATH)
-        return {};
-    return std::wstring(folder, length) + L'\\';
-}
-
 bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -119,24 +111,23 @@ struct Loaded {
     DWORD error;
 };
 
-// By full path, so the module itself is only ever the one beside the
-// executable; its own imports from its folder or the system folder only.
+// By full path, so the module itself is only ever the one in its folder; its
+// own imports from that folder or the system folder only (not the
+// executable's folder, which the search flags leave out).
 Loaded LoadByFullPath(const std::wstring& path)
 {
-    HMODULE module =
-        ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (module != nullptr)
-        return {module, ERROR_SUCCESS};
-    DWORD error = ::GetLastError();
-    if (error != ERROR_INVALID_PARAMETER)
-        return {nullptr, error};
+    if (win32::LoaderTakesSearchFlags()) {
+        const HMODULE module =
+            ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return {module, module != nullptr ? ERROR_SUCCESS : ::GetLastError()};
+    }
     // A system without the search flags (Windows 7 without its loader
-    // update) refuses them. The altered search then looks for the module's
+    // update) would refuse them. The altered search then looks for the module's
     // imports in its own folder first, then in the system folders and the
     // Windows folder, and then in the folders on PATH (the current folder
     // is out after SetDllDirectory("")): there a library the module needs
     // that is missing from its folder may still be taken from PATH.
-    module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     return {module, module != nullptr ? ERROR_SUCCESS : ::GetLastError()};
 }
 
@@ -264,18 +255,20 @@ OwnModule RefusedLoad(ModuleReport report, const std::wstring& path, DWORD error
 
 } // namespace
 
-OwnModule LoadOwnModule(std::string_view file, const char* entry)
+OwnModule LoadOwnModule(std::string_view folder, std::string_view file, const char* entry)
 {
     ModuleReport report;
     report.name = std::string(file);
-    if (!IsPlainModuleName(file))
-        return Refused(std::move(report), ModuleFault::NotAPlainName, ERROR_INVALID_NAME,
-                       "\"" + std::string(file) + "\" is not a plain file name");
+    for (const std::string_view name : {folder, file})
+        if (!IsPlainModuleName(name))
+            return Refused(std::move(report), ModuleFault::NotAPlainName, ERROR_INVALID_NAME,
+                           "\"" + std::string(name) + "\" is not a plain file name");
     DWORD error = ERROR_SUCCESS;
-    const std::optional<std::wstring> folder = ExecutableFolder(error);
-    if (!folder)
+    const std::optional<std::wstring> programFolder = ExecutableFolder(error);
+    if (!programFolder)
         return Refused(std::move(report), ModuleFault::NoFolder, error, "the executable's folder cannot be named");
-    const std::wstring path = *folder + Utf8ToUtf16<wchar_t>(file);
+    const std::wstring moduleFolder = *programFolder + Utf8ToUtf16<wchar_t>(folder) + L'\\';
+    const std::wstring path = moduleFolder + Utf8ToUtf16<wchar_t>(file);
     report.path = Utf16ToUtf8(std::wstring_view(path));
 
     // Not from the current folder, neither the imports on a system without
@@ -289,7 +282,7 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
         // The system names no library when one the module needs is missing
         // or of the other word size: they are looked for here.
         if ((loaded.error == ERROR_MOD_NOT_FOUND || loaded.error == ERROR_BAD_EXE_FORMAT) && Exists(path)) {
-            ImportSearch search{*folder, SystemFolder(), {}};
+            ImportSearch search{moduleFolder, win32::SystemFolder(), {}};
             unfitImport = UnfitImport(path, search);
         }
     }
@@ -297,15 +290,18 @@ OwnModule LoadOwnModule(std::string_view file, const char* entry)
         return RefusedLoad(std::move(report), path, loaded.error, unfitImport);
 
     UniqueHandle<OwnModuleTraits> module(loaded.module);
-    report.version = FileVersion(loaded.module);
     const FARPROC found = entry != nullptr ? ::GetProcAddress(loaded.module, entry) : nullptr;
     if (found == nullptr) {
         const DWORD missing = entry != nullptr ? ::GetLastError() : ERROR_INVALID_PARAMETER;
+        report.version = FileVersion(loaded.module);
         // The version says which build it is: an older one, most likely.
         const std::string what = report.path + (report.version.empty() ? "" : ", version " + report.version) +
                                  ": lacks the entry " + (entry != nullptr ? entry : "(none named)");
         return Refused(std::move(report), ModuleFault::EntryMissing, missing, what);
     }
+    // Only the trace shows it: a start without the trace reads no resources.
+    if (TraceIsOn())
+        report.version = FileVersion(loaded.module);
     report.fault = ModuleFault::None;
     return OwnModule(std::move(report), module.Release(), reinterpret_cast<ProcAddress>(found));
 }

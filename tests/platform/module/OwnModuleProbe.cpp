@@ -1,8 +1,8 @@
-// Loads a module of ours the way the program does, from the folder this
-// probe was copied into, and says what came of it on standard error, one
+// Loads a module of ours the way the program does, from a subfolder of the
+// folder this probe was copied into, and says what came of it on standard error, one
 // "key: value" line each, for the test that started it. It always goes on
 // past a refusal and ends with "went on".
-// Usage: own_module_probe FILE ENTRY
+// Usage: own_module_probe FOLDER FILE ENTRY
 #include <cstdio>
 #include <string>
 
@@ -52,13 +52,13 @@ extern "C" int TestModuleEntry()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
         return 2;
 #if defined(_WIN32)
     // A known mode, to see it is the same again after the load.
     SetThreadErrorMode(0, nullptr);
 #endif
-    const platform::OwnModule module = platform::LoadOwnModule(argv[1], argv[2]);
+    const platform::OwnModule module = platform::LoadOwnModule(argv[1], argv[2], argv[3]);
     const platform::ModuleReport& report = module.Report();
     Say("fault", FaultName(report.fault));
     Say("error", std::to_string(report.error));
