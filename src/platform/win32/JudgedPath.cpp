@@ -1,6 +1,5 @@
 #include "platform/win32/JudgedPath.h"
 
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <memory>
@@ -11,6 +10,7 @@
 #include "platform/LinkTarget.h"
 #include "platform/PathNames.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 #include "platform/Utf.h"
 #include "platform/win32/FolderSecurity.h"
 #include "platform/win32/NtFile.h"
@@ -98,13 +98,6 @@ std::optional<LinkTarget> ReadLink(HANDLE link, DWORD& error)
     }
     data.resize(got);
     return ParseLinkTarget(data);
-}
-
-std::string TagText(DWORD tag)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(tag));
-    return text;
 }
 
 FileCheck Refused(const std::string& why)
@@ -331,7 +324,7 @@ Judged Walk::Run(std::wstring_view path)
             if (!target)
                 return Result(FileCheck{FileStanding::NotAPlainFile,
                                         Utf8(where) + ": a link of a kind not followed here (reparse tag " +
-                                            TagText(tag.ReparseTag) + ")" +
+                                            HexCode(tag.ReparseTag) + ")" +
                                             (readError != 0 ? ": " + SystemText(readError) : std::string())},
                               where, readError);
             std::wstring text(target->text.begin(), target->text.end());
