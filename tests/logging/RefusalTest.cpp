@@ -126,6 +126,30 @@ const RefusalCase kRefusals[] = {
      },
      nullptr, nullptr},
     {"OwnLogInDocumentsOfAGroupThatMayNotWrite", [](Refusals& t) { t.ShareDocuments(02755); }, nullptr, nullptr},
+    // The user's own link at the log file's name: followed only into a
+    // folder no other account may write, as the library renames and
+    // creates names in the folder it writes in.
+    {"OwnLogFileTheUsersLinkIntoAStickyFolderEveryoneMayWrite",
+     [](Refusals& t) {
+         const fs::path shared = t.home.Path() / "shared";
+         fs::create_directories(shared);
+         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(t.logFolder / "KestovaLink");
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(shared / (date + ".txt"),
+                                t.logFolder / "KestovaLink" / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     TheProperties, "not used: its log file is refused: another account could have put it there ("},
+    {"OwnLogFileTheUsersLinkIntoTheUsersFolder",
+     [](Refusals& t) {
+         const fs::path own = t.home.Path() / "own";
+         fs::create_directories(own);
+         fs::create_directories(t.logFolder / "KestovaLink");
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(own / (date + ".txt"),
+                                t.logFolder / "KestovaLink" / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     nullptr, nullptr},
     {"OwnLogFileAFifo",
      [](Refusals& t) {
          fs::create_directories(t.logFolder / "KestovaLink");
