@@ -46,17 +46,26 @@ void TraceChoice(const std::string& logFolder, const LoggingFacts& facts)
         platform::TraceLine("override: none");
 }
 
+// A properties file refused for who could have put it there, or for what
+// it is, is said without the trace too (the start goes on with the
+// settings unwritten, and nothing else would show why the file is stale).
 void TraceWritten(const WrittenLogProperties& written)
 {
-    if (!platform::TraceIsOn())
+    const bool refused = !written.complete && written.standing.IsDangerous();
+    if (!platform::TraceIsOn() && !refused)
         return;
     const std::string path = platform::AnsiToUtf8(PropertiesPath(written.configuration));
-    if (written.complete)
+    if (written.complete) {
         platform::TraceLine("properties file written: " + path);
-    else if (written.standing.IsPlainFile())
+    } else if (written.standing.IsPlainFile()) {
         platform::TraceLine("properties file not written whole: " + path + " (a write failed: disk full or size limit)");
-    else
-        platform::TraceLine("properties file not written: " + path + ": " + platform::DescribeStanding(written.standing));
+    } else {
+        const std::string line =
+            "properties file not written: " + path + ": " + platform::DescribeStanding(written.standing);
+        platform::TraceLine(line);
+        if (refused)
+            platform::DiagnosticLine(line);
+    }
 }
 
 // Where the claim names the log by another name than its path (a POSIX

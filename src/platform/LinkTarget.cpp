@@ -35,9 +35,11 @@ std::optional<LinkTarget> ParseLinkTarget(std::span<const std::uint8_t> data)
         buffer + offset + length > end)
         return std::nullopt;
     LinkTarget target;
-    target.relative = tag == kSymbolicLink && (Read(data, 16, 4) & kRelative) != 0;
     for (std::size_t at = buffer + offset; at < buffer + offset + length; at += 2)
         target.text += static_cast<char16_t>(Read(data, at, 2));
+    if (tag == kSymbolicLink && (Read(data, 16, 4) & kRelative) != 0)
+        target.from = target.text.front() == u'\\' || target.text.front() == u'/' ? LinkFrom::VolumeRoot
+                                                                               : LinkFrom::LinkFolder;
     return target;
 }
 

@@ -11,14 +11,23 @@
 
 namespace platform {
 
+// Where the walk goes on with the names of a link's text, as the system
+// resolves it.
+enum class LinkFrom {
+    OwnRoot,    // a full path ("\??\C:\...", "\??\Volume{...}\"): the root it names
+    VolumeRoot, // relative text that starts with a separator ("\Logs"): the root of the link's volume
+    LinkFolder, // any other relative text ("..\x", "Logs"): the folder that holds the link
+};
+
 struct LinkTarget {
     std::u16string text; // as stored: "\??\C:\..." or, when relative, "..\x"
-    bool relative = false;
+    LinkFrom from = LinkFrom::OwnRoot;
 };
 
 // The target of a symbolic link or a junction (mount point); nothing for
-// another kind of reparse point or data that does not hold what its
-// header says.
+// another kind of reparse point (another name surrogate among them, which
+// the walk then refuses, not knowing where it leads) or data that does not
+// hold what its header says.
 std::optional<LinkTarget> ParseLinkTarget(std::span<const std::uint8_t> data);
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/FileIdentity.h"
 #include "platform/Trace.h"
 
 namespace platform::trace {
@@ -17,6 +18,12 @@ void WriteToDestination(std::string_view bytes);
 
 // One diagnostic line for support staff (platform/Diagnostic.h), whole.
 void WriteDiagnostic(std::string_view line);
+
+// When the file KESTOVA_TRACE names (shown in UTF-8) is refused for who
+// could have put it there or for a second name, the diagnostic line says
+// so: with its trace refused, nothing else would. Other failures (no folder
+// for it, no permission) are the caller's to see.
+void SayRefused(std::string_view shown, const FileCheck& check);
 
 // The executable's file name without extension, in UTF-8.
 std::string ExecutableName();

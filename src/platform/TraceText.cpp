@@ -50,6 +50,16 @@ void DiagnosticLine(std::string_view text)
     trace::WriteDiagnostic(Line(text));
 }
 
+namespace trace {
+
+void SayRefused(std::string_view shown, const FileCheck& check)
+{
+    if (check.IsDangerous() || check.standing == FileStanding::SecondName)
+        DiagnosticLine("trace file not written: " + std::string(shown) + ": " + DescribeStanding(check));
+}
+
+} // namespace trace
+
 std::string HexCode(std::uint32_t code)
 {
     constexpr char digits[] = "0123456789ABCDEF";

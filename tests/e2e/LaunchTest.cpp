@@ -328,14 +328,28 @@ TEST_F(Launcher, TraceFileIsAppendedToAndOnlyTheUsersLinkFollowed)
     const fs::path link = scratch.Path() / "linked.log";
     fs::create_symlink(target, link);
     testsupport::SetVariable("KESTOVA_TRACE", link.string());
-    EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
+    auto request = Request({"--exit=4"});
+    request.captureError = true;
+    const auto followed = e2e::Launch(request);
+    EXPECT_EQ(followed.exitCode, 4u);
+    EXPECT_EQ(followed.standardError, "");
     const std::string traced = testsupport::ReadFile(target);
     EXPECT_EQ(traced.rfind("mine", 0), 0u);
     EXPECT_NE(traced.find("exit code: 4"), std::string::npos) << traced;
     if (geteuid() == 0) {
+        // Refused, and said on the standard error, as the trace it would
+        // have been said in is the refused file.
         ASSERT_EQ(lchown(link.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(e2e::Launch(Request({"--exit=4"})).exitCode, 4u);
+        const auto refused = e2e::Launch(request);
+        EXPECT_EQ(refused.exitCode, 4u);
         EXPECT_EQ(testsupport::ReadFile(target), traced);
+        EXPECT_EQ(refused.standardError.rfind("KestovaLink: trace file not written: " + link.string() +
+                                                  ": refused: another account could have put it there (",
+                                              0),
+                  0u)
+            << refused.standardError;
+        EXPECT_EQ(std::count(refused.standardError.begin(), refused.standardError.end(), '\n'), 1)
+            << refused.standardError;
     }
 #else
     // The Windows half judges the trace file as every file: in a folder

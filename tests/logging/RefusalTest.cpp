@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "logging/StartFixture.h"
 
@@ -23,10 +24,13 @@ class Refusals;
 struct RefusalCase {
     const char* name;
     void (*arrange)(Refusals&);
-    // The file the line names, and its words after the name; none for a
-    // start that logs and says nothing.
+    // The file the line that ends the logging names, and its words after
+    // the name; none for a start that logs.
     fs::path (*file)(const Refusals&);
     const char* why;
+    // The words after the properties file's name, where it is refused for
+    // who could have put it there (said first); none when it is not.
+    const char* propertiesWhy = nullptr;
 };
 
 void PrintTo(const RefusalCase& row, std::ostream* out)
@@ -103,8 +107,49 @@ const RefusalCase kRefusals[] = {
      },
      nullptr, nullptr},
     {"OwnLogInDocumentsSharedThroughAGroup", [](Refusals& t) { t.ShareDocuments(02775); }, TheProperties,
-     "not used: its log file is refused: another account could have put it there ("},
+     "not used: its log file is refused: another account could have put it there (",
+     "refused: another account could have put it there ("},
+    // The properties file is written no more, and the start logs from the
+    // settings it holds in memory: said, as nothing else shows why the file
+    // stays as it is.
+    {"PropertiesFileOfAnotherAccount",
+     [](Refusals& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Properties()) << "theirs\n";
+         t.GiveToAnotherAccount(t.Properties());
+     },
+     nullptr, nullptr, "refused: another account could have put it there ("},
+    {"PropertiesFileOfTheUser",
+     [](Refusals& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Properties()) << "an earlier start's\n";
+     },
+     nullptr, nullptr},
     {"OwnLogInDocumentsOfAGroupThatMayNotWrite", [](Refusals& t) { t.ShareDocuments(02755); }, nullptr, nullptr},
+    // The user's own link at the log file's name: followed only into a
+    // folder no other account may write, as the library renames and
+    // creates names in the folder it writes in.
+    {"OwnLogFileTheUsersLinkIntoAStickyFolderEveryoneMayWrite",
+     [](Refusals& t) {
+         const fs::path shared = t.home.Path() / "shared";
+         fs::create_directories(shared);
+         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(t.logFolder / "KestovaLink");
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(shared / (date + ".txt"),
+                                t.logFolder / "KestovaLink" / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     TheProperties, "not used: its log file is refused: another account could have put it there ("},
+    {"OwnLogFileTheUsersLinkIntoTheUsersFolder",
+     [](Refusals& t) {
+         const fs::path own = t.home.Path() / "own";
+         fs::create_directories(own);
+         fs::create_directories(t.logFolder / "KestovaLink");
+         for (const std::string& date : testsupport::DatesAroundToday())
+             fs::create_symlink(own / (date + ".txt"),
+                                t.logFolder / "KestovaLink" / ("KestovaLink.1.0.0Log_" + date + ".txt"));
+     },
+     nullptr, nullptr},
     {"OwnLogFileAFifo",
      [](Refusals& t) {
          fs::create_directories(t.logFolder / "KestovaLink");
@@ -131,21 +176,33 @@ TEST_P(Refusals, AreSaidOnTheStandardErrorWithTheFileAndWhy)
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 4u);
-    if (GetParam().file == nullptr) {
-        EXPECT_EQ(result.standardError, "");
-        const bool overridden = fs::exists(Override());
-        if (overridden) {
-            EXPECT_NE(testsupport::ReadFile(SharedLog()).find("INFO - Run: "), std::string::npos);
-        } else {
-            ExpectOneInfoLine(LogFileNamedIn(testsupport::ReadFile(Properties())));
-        }
+    std::vector<std::string> expected;
+    if (GetParam().propertiesWhy != nullptr)
+        expected.push_back("KestovaLink: properties file not written: " + Properties().string() + ": " +
+                           GetParam().propertiesWhy);
+    if (GetParam().file != nullptr)
+        expected.push_back("KestovaLink: logging: " + GetParam().file(*this).string() + ": " + GetParam().why);
+    std::vector<std::string> said;
+    for (std::size_t at = 0, end; (end = result.standardError.find('\n', at)) != std::string::npos; at = end + 1)
+        said.push_back(result.standardError.substr(at, end - at));
+    ASSERT_EQ(said.size(), expected.size()) << result.standardError;
+    EXPECT_TRUE(result.standardError.ends_with("\n") || result.standardError.empty()) << result.standardError;
+    for (std::size_t line = 0; line < said.size(); ++line)
+        EXPECT_EQ(said[line].rfind(expected[line], 0), 0u) << said[line];
+    if (GetParam().file != nullptr) {
+        EXPECT_TRUE(said.back().ends_with("; the library gets no settings")) << said.back();
+        EXPECT_FALSE(fs::exists(SharedLog()));
         return;
     }
-    const std::string line = "KestovaLink: logging: " + GetParam().file(*this).string() + ": " + GetParam().why;
-    EXPECT_EQ(result.standardError.rfind(line, 0), 0u) << result.standardError;
-    EXPECT_TRUE(result.standardError.ends_with("; the library gets no settings\n")) << result.standardError;
-    EXPECT_EQ(std::count(result.standardError.begin(), result.standardError.end(), '\n'), 1) << result.standardError;
-    EXPECT_FALSE(fs::exists(SharedLog()));
+    if (fs::exists(Override())) {
+        EXPECT_NE(testsupport::ReadFile(SharedLog()).find("INFO - Run: "), std::string::npos);
+    } else if (GetParam().propertiesWhy != nullptr) {
+        EXPECT_EQ(testsupport::ReadFile(Properties()), "theirs\n");
+        ExpectOneInfoLine(logFolder / "KestovaLink" /
+                          ("KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"));
+    } else {
+        ExpectOneInfoLine(LogFileNamedIn(testsupport::ReadFile(Properties())));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Refusals, ::testing::ValuesIn(kRefusals),

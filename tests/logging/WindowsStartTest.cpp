@@ -350,6 +350,44 @@ TEST_F(WindowsBootstrap, RefusalIsSaidInTheDebugOutput)
     EXPECT_EQ(used.lines, std::vector<std::string>{});
 }
 
+// The trace file refused for who could have put it there is said in the
+// debug output, as the trace it would have been said in is that file; the
+// user's own trace file is written and nothing is said.
+TEST_F(WindowsBootstrap, RefusedTraceFileIsSaidInTheDebugOutput)
+{
+    const fs::path program = testsupport::ProgramFolder() / "KestovaLink.exe";
+    const fs::path open = scratch.Path() / "open";
+    fs::create_directories(open);
+    if (!testsupport::RunUnixOn("chmod 0777 {}", open))
+        GTEST_SKIP() << "no Unix side to open a folder to everyone with";
+    const std::u8string path = (open / "trace.log").u8string();
+    const std::string shown(path.begin(), path.end());
+    loggingtest::DebugOutput refused;
+    {
+        const testsupport::ScopedVariable trace("KESTOVA_TRACE", (open / "trace.log").string());
+        refused = loggingtest::RunUnderDebugger(program, L"--exit=2", scratch.Path());
+    }
+    ASSERT_TRUE(refused.ended);
+    EXPECT_EQ(refused.exitCode, 2u);
+    EXPECT_FALSE(fs::exists(open / "trace.log"));
+    ASSERT_EQ(refused.lines.size(), 1u);
+    EXPECT_EQ(refused.lines[0].rfind("KestovaLink: trace file not written: " + shown +
+                                         ": refused: another account could have put it there (",
+                                     0),
+              0u)
+        << refused.lines[0];
+
+    loggingtest::DebugOutput used;
+    {
+        const testsupport::ScopedVariable trace("KESTOVA_TRACE", (scratch.Path() / "trace.log").string());
+        used = loggingtest::RunUnderDebugger(program, L"--exit=2", scratch.Path());
+    }
+    ASSERT_TRUE(used.ended);
+    EXPECT_EQ(used.lines, std::vector<std::string>{});
+    EXPECT_TRUE(fs::is_regular_file(scratch.Path() / "trace.log"));
+    testsupport::RunUnixOn("chmod 0755 {}", open);
+}
+
 // A path of fewer than 260 characters can still take more than 260 bytes in
 // code page 932: the module path then comes back cut (under Wine without a
 // terminator), and the start goes on without a name rather than read past

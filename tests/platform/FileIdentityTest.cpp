@@ -241,9 +241,23 @@ TEST(ClaimFile, RefusesAnOwnFolderOthersMayWriteEvenWhenSticky)
     EXPECT_FALSE(fs::exists(open / "log.txt"));
     Write(open / "kept.txt");
     EXPECT_EQ(platform::ClaimFile((open / "kept.txt").string()).standing, FileStanding::AnotherAccount);
-    // The user's own link into such a folder is refused alike.
+    // The user's own link into such a folder is refused alike, the
+    // folder named as the cause.
     fs::create_symlink(open / "linked.txt", folder.Path() / "link.txt");
-    EXPECT_EQ(platform::ClaimFile((folder.Path() / "link.txt").string()).standing, FileStanding::AnotherAccount);
+    const platform::FileCheck linked = platform::ClaimFile((folder.Path() / "link.txt").string());
+    EXPECT_EQ(linked.standing, FileStanding::AnotherAccount);
+    EXPECT_EQ(linked.reason.rfind(open.string() + ": ", 0), 0u) << linked.reason;
+    EXPECT_FALSE(fs::exists(open / "linked.txt"));
+    // So is the user's link in such a folder to a file in the user's own
+    // folder: the library renames and creates the link's name there.
+    fs::create_symlink(open / "own" / "log.txt", open / "to-own.txt");
+    const platform::FileCheck inOpen = platform::ClaimFile((open / "to-own.txt").string());
+    EXPECT_EQ(inOpen.standing, FileStanding::AnotherAccount);
+    EXPECT_EQ(inOpen.reason.rfind(open.string() + ": ", 0), 0u) << inOpen.reason;
+    // The user's link from the user's folder into the user's own folder
+    // is followed.
+    fs::create_symlink(open / "own" / "log.txt", folder.Path() / "to-own.txt");
+    EXPECT_EQ(platform::ClaimFile((folder.Path() / "to-own.txt").string()).standing, FileStanding::PlainFile);
 }
 
 // POSIX access lists as the kernel stores them (version 2, then tag,
@@ -282,6 +296,17 @@ void PrintTo(const AclCase& row, std::ostream* out)
     *out << row.what;
 }
 
+// An access list in the kernel's form.
+std::vector<unsigned char> RawAcl(const std::vector<AclEntry>& entries)
+{
+    std::vector<unsigned char> raw = {2, 0, 0, 0};
+    for (const AclEntry& entry : entries)
+        for (const auto& [value, bytes] : {std::pair<std::uint32_t, int>{entry.tag, 2}, {entry.permissions, 2}, {entry.id, 4}})
+            for (int byte = 0; byte < bytes; ++byte)
+                raw.push_back(static_cast<unsigned char>(value >> (8 * byte)));
+    return raw;
+}
+
 class AccessList : public ::testing::TestWithParam<AclCase> {};
 
 TEST_P(AccessList, CountsAsTheModeBitsDo)
@@ -301,11 +326,7 @@ TEST_P(AccessList, CountsAsTheModeBitsDo)
             entries.push_back(entry);
     entries.push_back({kMask, GetParam().mask, kNoId});
     entries.push_back({kOther, 5, kNoId});
-    std::vector<unsigned char> raw = {2, 0, 0, 0};
-    for (const AclEntry& entry : entries)
-        for (const auto& [value, bytes] : {std::pair<std::uint32_t, int>{entry.tag, 2}, {entry.permissions, 2}, {entry.id, 4}})
-            for (int byte = 0; byte < bytes; ++byte)
-                raw.push_back(static_cast<unsigned char>(value >> (8 * byte)));
+    const std::vector<unsigned char> raw = RawAcl(entries);
     if (setxattr(shared.c_str(), "system.posix_acl_access", raw.data(), raw.size(), 0) != 0)
         GTEST_SKIP() << "this filesystem takes no access list: " << std::strerror(errno);
     if (GetParam().sticky)
@@ -319,6 +340,41 @@ TEST_P(AccessList, CountsAsTheModeBitsDo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, AccessList, ::testing::ValuesIn(kAcls));
+
+// A folder the walk creates under one whose default access list hands
+// another account write gets that entry, but masked by the folder's own
+// mode (0755 at most): the account may not add, remove or rename names in
+// it, and the folder is judged the user's own. (What it hands on to files
+// a library creates there later lets that account write their bytes, not
+// swap their names.)
+TEST(AccessList, HandedDownByADefaultListGivesNoOtherAccountWriteInAFolderCreated)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "trying the folder as another account needs root";
+    const testsupport::TemporaryFolder folder;
+    fs::permissions(folder.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    const fs::path parent = folder.Path() / "inheriting";
+    fs::create_directory(parent);
+    const std::vector<unsigned char> raw = RawAcl(
+        {{kUserObj, 7, kNoId}, {kUser, 7, kAnotherAccount}, {kGroupObj, 5, kNoId}, {kMask, 7, kNoId}, {kOther, 5, kNoId}});
+    if (setxattr(parent.c_str(), "system.posix_acl_default", raw.data(), raw.size(), 0) != 0)
+        GTEST_SKIP() << "this filesystem takes no access list: " << std::strerror(errno);
+    ASSERT_TRUE(platform::CreateDirectoryA((parent / "made").string().c_str()));
+    EXPECT_GT(getxattr((parent / "made").c_str(), "system.posix_acl_access", nullptr, 0), 0)
+        << "the default list was not handed down";
+    EXPECT_EQ(platform::ClaimFile((parent / "made" / "log.txt").string()).standing, FileStanding::PlainFile);
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool refused = setgid(kAnotherAccount) == 0 && setuid(kAnotherAccount) == 0 &&
+                             mkdir((parent / "made" / "theirs").c_str(), 0755) != 0 && errno == EACCES;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another account could add a name";
+    EXPECT_FALSE(fs::exists(parent / "made" / "theirs"));
+}
 
 // A group-writable folder is the user's alone only for the user's
 // personal group; a shared group (`users`, another account's) lets its
@@ -576,6 +632,19 @@ const LoadCase kLoads[] = {
      FileStanding::AnotherAccount},
     {"another account's, 0755", [](const fs::path& l) { return chmod(l.c_str(), 0755) == 0 && Give(l); },
      FileStanding::AnotherAccount},
+    {"the user's second name of the user's file in the user's folder",
+     [](const fs::path& l) { return link(l.c_str(), (l.parent_path() / "old.so").c_str()) == 0; },
+     FileStanding::PlainFile},
+    {"the user's, one name, in a sticky folder everyone may write",
+     [](const fs::path& l) { return chmod(l.parent_path().c_str(), 01777) == 0; }, FileStanding::PlainFile},
+    // Another account may have made this name, to pick which of the
+    // user's files runs.
+    {"a second name of the user's file in a sticky folder everyone may write",
+     [](const fs::path& l) {
+         return link(l.c_str(), (l.parent_path() / "old.so").c_str()) == 0 &&
+                chmod(l.parent_path().c_str(), 01777) == 0;
+     },
+     FileStanding::AnotherAccount},
 };
 
 class Load : public ::testing::TestWithParam<LoadCase> {};
@@ -648,6 +717,11 @@ TEST_P(UnderWine, WhatStandsAtTheNameIsJudgedByItsDescriptor)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnderWine, ::testing::ValuesIn(kWineCases));
+
+// Wine has no oplocks, so that the walk opens nothing for data before the
+// name is judged, and asks never to wait for an oplock's holder, is not
+// shown here; another Unix account's FIFO at the name held the test process
+// under Wine before and after that change alike, so no row stands for it.
 
 // What the walk creates, it creates in a folder no other account may
 // change; a claimed file's own folder is one nobody else may write at all.

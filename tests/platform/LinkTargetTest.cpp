@@ -44,28 +44,58 @@ std::vector<std::uint8_t> Data(std::uint32_t tag, const std::u16string& substitu
     return data;
 }
 
-TEST(LinkTarget, IsTheSubstituteNameOfASymbolicLinkOrJunction)
+struct TargetCase {
+    const char* what;
+    std::uint32_t tag;
+    std::u16string substitute;
+    std::uint32_t flags;
+    platform::LinkFrom from;
+};
+
+void PrintTo(const TargetCase& row, std::ostream* out)
 {
-    std::optional<platform::LinkTarget> target =
-        platform::ParseLinkTarget(Data(kSymbolicLink, u"\\??\\D:\\Logs", u"D:\\Logs"));
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->text, u"\\??\\D:\\Logs");
-    EXPECT_FALSE(target->relative);
-
-    target = platform::ParseLinkTarget(Data(kSymbolicLink, u"..\\Shared\\Logs", u"..\\Shared\\Logs", 1));
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->text, u"..\\Shared\\Logs");
-    EXPECT_TRUE(target->relative);
-
-    target = platform::ParseLinkTarget(Data(kMountPoint, u"\\??\\Volume{0b1c2d3e-0000-0000-0000-100000000000}\\", u""));
-    ASSERT_TRUE(target);
-    EXPECT_EQ(target->text, u"\\??\\Volume{0b1c2d3e-0000-0000-0000-100000000000}\\");
-    EXPECT_FALSE(target->relative);
+    *out << row.what;
 }
 
+using platform::LinkFrom;
+
+const TargetCase kTargets[] = {
+    {"a symbolic link's full path", kSymbolicLink, u"\\??\\D:\\Logs", 0, LinkFrom::OwnRoot},
+    {"a symbolic link's text relative to its folder", kSymbolicLink, u"..\\Shared\\Logs", 1, LinkFrom::LinkFolder},
+    {"a symbolic link's bare name", kSymbolicLink, u"Logs", 1, LinkFrom::LinkFolder},
+    // "\Logs" without a drive is the root of the link's own volume, as
+    // the system resolves it, not a name in the link's folder.
+    {"a symbolic link's text rooted without a drive", kSymbolicLink, u"\\Logs\\KestovaLink", 1,
+     LinkFrom::VolumeRoot},
+    {"a symbolic link's rooted text in forward slashes", kSymbolicLink, u"/Logs", 1, LinkFrom::VolumeRoot},
+    {"a junction to a volume", kMountPoint, u"\\??\\Volume{0b1c2d3e-0000-0000-0000-100000000000}\\", 0,
+     LinkFrom::OwnRoot},
+    // A junction's text is always a full path; the flags word is not its.
+    {"a junction to a folder", kMountPoint, u"\\??\\C:\\Logs", 0, LinkFrom::OwnRoot},
+};
+
+class Target : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(Target, IsTheSubstituteNameAndWhereItIsWalkedFrom)
+{
+    const TargetCase& row = GetParam();
+    const std::optional<platform::LinkTarget> target =
+        platform::ParseLinkTarget(Data(row.tag, row.substitute, row.substitute, row.flags));
+    ASSERT_TRUE(target);
+    EXPECT_EQ(target->text, row.substitute);
+    EXPECT_EQ(target->from, row.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Target, ::testing::ValuesIn(kTargets));
+
+// A name surrogate not read here (a WSL link, a tag not known) is nothing,
+// which the walk refuses; Wine shows no reparse points, so the refusal
+// itself is seen only on Windows.
 TEST(LinkTarget, IsNothingForOtherReparsePointsOrDataCutShort)
 {
     EXPECT_FALSE(platform::ParseLinkTarget(Data(0x9000001A, u"\\??\\C:\\x", u"")));
+    EXPECT_FALSE(platform::ParseLinkTarget(Data(0xA000001D, u"\\??\\C:\\x", u"")));
+    EXPECT_FALSE(platform::ParseLinkTarget(Data(0xA0001234, u"\\??\\C:\\x", u"")));
     std::vector<std::uint8_t> cut = Data(kSymbolicLink, u"\\??\\C:\\Users", u"C:\\Users");
     cut.resize(cut.size() - 3);
     EXPECT_FALSE(platform::ParseLinkTarget(cut));

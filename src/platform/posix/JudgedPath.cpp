@@ -251,6 +251,12 @@ Judged Walk::Run(const std::string& osPath)
             if (!Trusted(info.st_uid))
                 return Result(Refused(where + ": a link of another account (uid " + std::to_string(info.st_uid) + ")"),
                               where);
+            // A library renames and creates the name it is handed again in
+            // the folder that holds it, the link's as much as its target's.
+            if (last && request_.ownFolder && judged_.OthersMayWrite(*here_))
+                return Result(Refused(FolderOthersMayChange(where_, here_->info) +
+                                      ", where the link's name would be created again and renamed"),
+                              where);
             std::string target(PATH_MAX, '\0');
             const ssize_t length = fd.IsOpen() ? ::readlinkat(fd.Get(), "", target.data(), target.size())
                                                : ::readlinkat(here_->fd.Get(), name.c_str(), target.data(), target.size());
@@ -391,6 +397,15 @@ Judged Walk::OpenAsWanted(Judged judged, const std::string& name)
     if (request_.want == Want::Load && judged_.OthersMayWrite(fd.Get(), info)) {
         judged.check = Refused(judged.where + ": a file another account may change (owner uid " +
                                std::to_string(info.st_uid) + ", mode " + OctalMode(info.st_mode) + ")");
+        return judged;
+    }
+    // In a folder others may add names to (a sticky one), a second name
+    // of the user's file may be one another account made there, choosing
+    // which of the user's files runs. Elsewhere nobody else can have made
+    // the name the walk went by.
+    if (request_.want == Want::Load && info.st_nlink > 1 && judged_.OthersMayWrite(*here_)) {
+        judged.check = Refused(judged.where + ": a file with " + std::to_string(info.st_nlink) +
+                               " names, in a folder others may add names to");
         return judged;
     }
     judged.object = std::move(fd);

@@ -40,8 +40,13 @@ public:
         // JudgedPath.h), then appended to, and only a plain file of one name
         // (by a second name it would write into someone else's file).
         posix::Judged judged = posix::OpenJudged(value, {Want::Append, Create::Object, false, false});
-        if (!judged.object.IsOpen() || judged.info.st_nlink != 1)
+        if (judged.object.IsOpen() && judged.info.st_nlink != 1)
+            judged.check = FileCheck{FileStanding::SecondName, judged.where + ": " +
+                                                                   std::to_string(judged.info.st_nlink) + " names"};
+        if (!judged.check.IsPlainFile()) {
+            trace::SayRefused(value, judged.check);
             return;
+        }
         descriptor_ = judged.object.Get();
         owned_ = std::move(judged.object);
     }

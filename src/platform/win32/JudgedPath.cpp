@@ -10,6 +10,7 @@
 #include "platform/LinkTarget.h"
 #include "platform/PathNames.h"
 #include "platform/Text.h"
+#include "platform/Trace.h"
 #include "platform/Utf.h"
 #include "platform/win32/FolderSecurity.h"
 #include "platform/win32/NtFile.h"
@@ -84,14 +85,17 @@ std::optional<std::wstring> FullPath(std::wstring_view path)
     return full;
 }
 
-// Where a trusted link leads, read from the link itself.
-std::optional<LinkTarget> ReadLink(HANDLE link)
+// Where a trusted link leads, read from the link itself; nothing (and the
+// system's error, if one) when it does not read as a link.
+std::optional<LinkTarget> ReadLink(HANDLE link, DWORD& error)
 {
     std::vector<std::uint8_t> data(16 * 1024);
     DWORD got = 0;
     if (!DeviceIoControl(link, FSCTL_GET_REPARSE_POINT, nullptr, 0, data.data(), static_cast<DWORD>(data.size()),
-                         &got, nullptr))
+                         &got, nullptr)) {
+        error = GetLastError();
         return std::nullopt;
+    }
     data.resize(got);
     return ParseLinkTarget(data);
 }
@@ -210,9 +214,8 @@ private:
 
     Step& Here() { return *chain_.back(); }
 
-    // asWanted: handle is open for what is wanted already.
     Judged AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                    const std::wstring& where, bool asWanted = false);
+                    const std::wstring& where);
     Judged AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& where, bool created);
     Judged AtNothing(const std::wstring& name, const std::wstring& where, bool throughLink);
 
@@ -267,23 +270,13 @@ Judged Walk::Run(std::wstring_view path)
                 names.push_back(L"."); // the folder itself, as judged
             continue;
         }
-        // What the path names is opened at once for what is wanted, and kept
-        // so when it turns out an ordinary file (no reparse point); anything
-        // else, and a file that will not open so, is looked at first.
+        // Every name is opened first for its attributes and access list
+        // alone, as itself: such an open reads no data, so it neither waits
+        // on an oplock another account holds nor breaks one. Only what the
+        // judgement lets through is then opened for data (AtObject).
         const RelativeOpen look{kLookAccess, kAllShares, kFileOpen, kOpenReparsePoint};
-        bool asWanted = last && request_.want != Want::Folder && OpeningFor(request_.want) != Opening::Nothing;
-        RelativeOpen first = look;
-        if (asWanted) {
-            first = OpenFor(OpeningFor(request_.want));
-            first.access |= kLookAccess;
-            first.options = kOpenReparsePoint;
-        }
         FileHandle handle(INVALID_HANDLE_VALUE);
-        DWORD error = OpenRelative(Here().handle.Get(), name, first, handle);
-        if (error != 0 && asWanted && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-            asWanted = false;
-            error = OpenRelative(Here().handle.Get(), name, look, handle);
-        }
+        DWORD error = OpenRelative(Here().handle.Get(), name, look, handle);
         if (error != 0) {
             const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
             const bool makeFolder = last ? request_.want == Want::Folder && request_.create != Create::Nothing
@@ -310,51 +303,47 @@ Judged Walk::Run(std::wstring_view path)
         FILE_ATTRIBUTE_TAG_INFO tag{};
         if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
             return Failed(GetLastError(), where);
-        if (asWanted && (tag.FileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-            asWanted = false;
-            handle.Reset();
-            if (const DWORD again = OpenRelative(Here().handle.Get(), name, look, handle); again != 0)
-                return Failed(again, where);
-            if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
-                return Failed(GetLastError(), where);
-        }
         if ((tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
             ClassifyReparseTag(tag.ReparseTag) == ReparseKind::NameSurrogate) {
             if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a link"))
                 return Result(std::move(*refusal), where);
+            // A library renames and creates the name it is handed again in
+            // the folder that holds it, the link's as much as its target's.
+            if (last && request_.ownFolder && Here().judgement.others != OthersMay::Nothing)
+                return Result(Refused(Utf8(Here().where) + ": a folder that another account may change (" +
+                                      Here().judgement.why + "), where the link's name would be created again and renamed"),
+                              where);
             if (++links > kMaxLinks)
                 return Failed(ERROR_CANT_RESOLVE_FILENAME, where);
             lastIsLink = lastIsLink || last;
-            if (const std::optional<LinkTarget> target = ReadLink(handle.Get())) {
-                std::wstring text(target->text.begin(), target->text.end());
-                if (!target->relative) {
-                    if (text.rfind(L"\\??\\", 0) == 0)
-                        text.replace(0, 4, L"\\\\?\\");
-                    split = SplitRoot(text);
-                    if (!split)
-                        return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a link to a device"},
-                                      where);
-                    if (std::optional<FileCheck> refusal = EnterRoot(split->first))
-                        return Result(std::move(*refusal), split->first);
-                    text = split->second;
-                }
-                const std::deque<std::wstring> inLink = NamesOf(text);
-                names.insert(names.begin(), inLink.begin(), inLink.end());
-                continue;
+            // A name surrogate of a kind not read here (or whose data will
+            // not read) leads nobody knows where: refused, not followed as
+            // the system would follow it, nor taken for what it stands on.
+            DWORD readError = 0;
+            const std::optional<LinkTarget> target = ReadLink(handle.Get(), readError);
+            if (!target)
+                return Result(FileCheck{FileStanding::NotAPlainFile,
+                                        Utf8(where) + ": a link of a kind not followed here (reparse tag " +
+                                            HexCode(tag.ReparseTag) + ")" +
+                                            (readError != 0 ? ": " + SystemText(readError) : std::string())},
+                              where, readError);
+            std::wstring text(target->text.begin(), target->text.end());
+            if (target->from == LinkFrom::OwnRoot) {
+                if (text.rfind(L"\\??\\", 0) == 0)
+                    text.replace(0, 4, L"\\\\?\\");
+                split = SplitRoot(text);
+                if (!split)
+                    return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a link to a device"},
+                                  where);
+                if (std::optional<FileCheck> refusal = EnterRoot(split->first))
+                    return Result(std::move(*refusal), split->first);
+                text = split->second;
+            } else if (target->from == LinkFrom::VolumeRoot) {
+                chain_.resize(1); // the root of the volume the link is on
             }
-            // A link of a kind not read here: followed as the system follows
-            // it, what it leads to judged as found.
-            handle.Reset();
-            if (const DWORD error = OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, 0}, handle);
-                error != 0)
-                return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                           ? Result(FileCheck{FileStanding::DanglingLink, Utf8(where) + ": " + SystemText(error)},
-                                    where, error)
-                           : Failed(error, where);
-            if (GetFileType(handle.Get()) != FILE_TYPE_DISK)
-                return Result(FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a device"}, where);
-            if (!GetFileInformationByHandleEx(handle.Get(), FileAttributeTagInfo, &tag, sizeof tag))
-                return Failed(GetLastError(), where);
+            const std::deque<std::wstring> inLink = NamesOf(text);
+            names.insert(names.begin(), inLink.begin(), inLink.end());
+            continue;
         }
         if (!last) {
             if ((tag.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
@@ -370,7 +359,7 @@ Judged Walk::Run(std::wstring_view path)
         if (!GetFileInformationByHandle(handle.Get(), &info))
             return Failed(GetLastError(), where);
         return request_.want == Want::Folder ? AtFolder(std::move(handle), info, where, created == where)
-                                             : AtObject(std::move(handle), info, name, where, asWanted);
+                                             : AtObject(std::move(handle), info, name, where);
     }
 }
 
@@ -405,7 +394,7 @@ Judged Walk::AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
 // owner is what every want but Folder needs, then opened as wanted in the
 // folder the walk stands in, and the very file judged.
 Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                      const std::wstring& where, bool asWanted)
+                      const std::wstring& where)
 {
     Judged judged = Result(FileCheck{FileStanding::PlainFile, Utf8(where)}, where);
     judged.info = info;
@@ -421,10 +410,6 @@ Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
     if (request_.ownFolder && Here().judgement.others != OthersMay::Nothing) {
         judged.check = Refused(Utf8(Here().where) + ": a folder that another account may change (" +
                                Here().judgement.why + "), where the file would be created again and renamed");
-        return judged;
-    }
-    if (asWanted) {
-        judged.object = std::move(handle);
         return judged;
     }
     handle.Reset();

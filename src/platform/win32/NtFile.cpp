@@ -71,7 +71,7 @@ DWORD OpenRelative(HANDLE folder, std::wstring_view name, const RelativeOpen& ho
     HANDLE handle = nullptr;
     const LONG result = native.createFile(&handle, how.access | kSynchronize, &attributes, &status, nullptr,
                                           FILE_ATTRIBUTE_NORMAL, how.share, how.disposition,
-                                          how.options | kSynchronousIo, nullptr, 0);
+                                          how.options | kSynchronousIo | kCompleteIfOplocked, nullptr, 0);
     if (result < 0)
         return native.statusToError(result);
     opened = FileHandle(handle);

@@ -15,13 +15,16 @@ namespace platform::win32 {
 // NtCreateFile's dispositions and options, by their documented values.
 inline constexpr ULONG kFileOpen = 1, kFileCreate = 2;
 inline constexpr ULONG kDirectoryFile = 0x1, kSynchronousIo = 0x20, kNonDirectoryFile = 0x40,
-                       kOpenReparsePoint = 0x200000;
+                       kCompleteIfOplocked = 0x100, kOpenReparsePoint = 0x200000;
 
 struct RelativeOpen {
     ACCESS_MASK access = 0;
     ULONG share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     ULONG disposition = kFileOpen;
-    ULONG options = 0; // synchronous I/O is always added
+    // Synchronous I/O is always added, and kCompleteIfOplocked: an open
+    // that would break an oplock someone else holds returns at once
+    // instead of waiting for the holder to let go.
+    ULONG options = 0;
     PSECURITY_DESCRIPTOR security = nullptr; // for what is created
 };
 
