@@ -76,8 +76,7 @@ public:
             << "XDG_DOCUMENTS_DIR=\"$HOME/" << quoted << "\"\n";
     }
 
-    fs::path OwnLogFolder() const { return logFolder / "KestovaLink"; }
-    static std::string TodaysLogName() { return "KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"; }
+    static std::string TodaysLogName() { return loggingtest::OwnLogName(testsupport::DatesAroundToday()[1]); }
 
     // An ordinary shared configuration of exactly size bytes: two
     // appenders, a level for each of many modules, comments; extra lines
@@ -110,11 +109,7 @@ public:
     // A small override logging to SharedLog, with extra lines.
     void WriteOverride(const std::string& extra, const std::string& file = "")
     {
-        WriteFile(Override(), "log4j.rootLogger=Info, shared\n"
-                              "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                              "log4j.appender.shared.File=" + (file.empty() ? SharedLog().string() : file) + "\n"
-                              "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
-                              "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n" + extra);
+        WriteFile(Override(), loggingtest::OverrideText(file.empty() ? SharedLog().string() : file, extra));
         configuration = Override();
     }
 
@@ -166,19 +161,12 @@ public:
         ExpectOneInfoLine(files[0]);
     }
 
-    void ExpectNoOwnConfiguration() const
+    // Nothing generated, and no file holds the launcher's line.
+    void ExpectNothingGeneratedOrLogged() const
     {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
-        EXPECT_FALSE(fs::exists(OwnLogFolder()));
-    }
-
-    void ExpectNothingGenerated() const
-    {
-        ExpectNoOwnConfiguration();
+        ExpectNothingGenerated();
         EXPECT_EQ(FilesLogging(kLauncherLine), std::set<std::string>{});
     }
-
-    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
 
     // A read-only properties file holding exactly the text this start
     // writes: the launcher's own, with the log's own folder in place.
@@ -212,7 +200,6 @@ public:
     }
 
     fs::path configuration; // the file the library alone is given
-    std::map<fs::path, std::string> kept;
 };
 
 void MakeFifo(const fs::path& path)
@@ -306,7 +293,7 @@ std::string ChainOverALargeExpansion()
 
 void ExpectRefused(const LibraryHandOver& t)
 {
-    t.ExpectNothingGenerated();
+    t.ExpectNothingGeneratedOrLogged();
     EXPECT_FALSE(fs::exists(t.SharedLog()));
 }
 
@@ -314,7 +301,7 @@ void ExpectRefused(const LibraryHandOver& t)
 // as text: the rest of the override logs as written.
 void ExpectSharedLogOnly(const LibraryHandOver& t)
 {
-    t.ExpectNoOwnConfiguration();
+    t.ExpectNothingGenerated();
     EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"shared.log"});
 }
 
@@ -322,7 +309,7 @@ void ExpectSharedLogOnly(const LibraryHandOver& t)
 template <const char* kLog>
 void ExpectSharedLogOfLiteralPattern(const LibraryHandOver& t)
 {
-    t.ExpectNoOwnConfiguration();
+    t.ExpectNothingGenerated();
     EXPECT_EQ(testsupport::ReadFile(t.SharedLog()), kLog);
 }
 constexpr char kChainOverALargeExpansion[] = "${c989}\n";
@@ -452,7 +439,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
      },
      [](const LibraryHandOver& t) {
-         t.ExpectNoOwnConfiguration();
+         t.ExpectNothingGenerated();
          EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"${KESTOVA_TEST_LOGS}/shared.log"});
      }},
     // Growth: references that double at each of 16 levels make 64 KiB;
@@ -862,8 +849,7 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
         alone = FilesLogging(kLibraryLine);
         ASSERT_FALSE(alone.empty()) << "the library alone logged nowhere: " << reference.standardError;
     }
-    for (auto& [path, bytes] : kept)
-        bytes = testsupport::ReadFile(path);
+    RememberKept();
 
     deadline = std::chrono::seconds(60); // only turns a hang into a failure
     const e2e::LaunchResult result = Start();
@@ -872,8 +858,7 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 4u) << result.standardError;
     EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
-    for (const auto& [path, bytes] : kept)
-        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
+    ExpectKeptAndAbsent();
     if (GetParam().check == nullptr)
         EXPECT_EQ(FilesLogging(kLauncherLine), alone) << result.standardError;
     else
