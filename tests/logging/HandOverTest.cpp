@@ -151,16 +151,6 @@ public:
         return e2e::Launch(request);
     }
 
-    // The own log folder holds the one file today's start logged in.
-    void ExpectOwnLogIn(const fs::path& folder) const
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path());
-        ASSERT_EQ(files.size(), 1u) << folder;
-        ExpectOneInfoLine(files[0]);
-    }
-
     // Nothing generated, and no file holds the launcher's line.
     void ExpectNothingGeneratedOrLogged() const
     {
@@ -328,7 +318,7 @@ const std::string kDoubledBackslashes = "a\\\\b";
 
 void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
 {
-    t.ExpectOwnLogIn(t.OwnLogFolder());
+    t.ExpectOwnLog();
     EXPECT_FALSE(fs::exists(t.home.Path() / "a")) << "a folder made of the name's backslashes";
     EXPECT_EQ(t.FilesLogging(kLauncherLine).size(), 1u);
 }
@@ -337,7 +327,7 @@ void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
 void ExpectGeneratedInDocuments(const LibraryHandOver& t)
 {
     EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(t.Properties())).size(), 7u);
-    t.ExpectOwnLogIn(t.OwnLogFolder());
+    t.ExpectOwnLog();
 }
 
 // The log file, filled to the rolling size, must roll over in place.
@@ -528,7 +518,7 @@ const HandOverCase kHandOverCases[] = {
     // A read-only file holding exactly this start's text is the launcher's
     // own: configured from the value, the log where it names.
     {"ReadOnlyPropertiesFileHoldingThisStartsText", [](LibraryHandOver& t) { t.WriteThisStartsTextReadOnly(); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // As the launcher's own, it is handed over from the value: its log
     // file judged (a FIFO there is refused, where the library would wait on
     // it), backslashes and '%' in the folder's name taken literally (the
@@ -578,7 +568,7 @@ const HandOverCase kHandOverCases[] = {
          fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
          t.Keep(t.Properties());
      },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // Both at once: a read-only file with a second name the user made is
     // not written, and goes to the library as it stands.
     {"ReadOnlyPropertiesFileWithASecondName",
@@ -709,7 +699,7 @@ const HandOverCase kHandOverCases[] = {
          fs::create_directories(t.OwnLogFolder());
          fs::permissions(t.logFolder, fs::perms::all | fs::perms::sticky_bit);
      },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     {"LogFolderAnotherAccountMayWriteThroughItsAccessList",
      [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 7); },
      [](const LibraryHandOver& t) {
@@ -718,7 +708,7 @@ const HandOverCase kHandOverCases[] = {
      }},
     {"LogFolderAnotherAccountMayReadThroughItsAccessList",
      [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 5); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // A folder name on the way that another account may take: the user's
     // Documents folder in a folder every account may add to, the log
     // folder in a shared Kestova, the program's own folder in a shared
@@ -812,7 +802,7 @@ const HandOverCase kHandOverCases[] = {
     {"DocumentsFolderEndingInAPeriod", [](LibraryHandOver& t) { t.UseDocuments("Docs."); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderEndingInASpace", [](LibraryHandOver& t) { t.UseDocuments("Docs "); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderNamedLikeAVariable", [](LibraryHandOver& t) { t.UseDocuments("${HOME}${}x${"); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     {"RollingOverInAPlainDocumentsFolder",
      [](LibraryHandOver& t) {
          t.UseDocuments("Documents100");
