@@ -65,6 +65,13 @@ struct LaunchResult {
 
 LaunchResult Launch(const LaunchRequest& request);
 
+// Starts the program count times at once, each as the request says (its
+// box not handled, its standard error not kept on Windows), and gives what
+// came of each once all have ended; the deadline counts from the first
+// start. A start the system refused is reported as not started, and the
+// others are still waited for.
+std::vector<LaunchResult> LaunchAtOnce(const LaunchRequest& request, int count);
+
 std::u16string Utf16FromUtf8(const std::string& text);
 
 } // namespace e2e

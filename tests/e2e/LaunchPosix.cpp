@@ -37,11 +37,19 @@ bool WaitUntil(pid_t child, Clock::time_point deadline, int& status)
     }
 }
 
-} // namespace
-
-LaunchResult Launch(const LaunchRequest& request)
-{
+// A child started as the request says: its process, the reading end of its
+// standard error, and when it is killed.
+struct Started {
     LaunchResult result;
+    pid_t child = -1;
+    int errorRead = -1;
+    Clock::time_point deadline;
+};
+
+Started Begin(const LaunchRequest& request)
+{
+    Started started;
+    LaunchResult& result = started.result;
     std::vector<std::string> argv{request.programAsWritten.empty() ? request.program.string()
                                                                    : request.programAsWritten};
     argv.insert(argv.end(), request.arguments.begin(), request.arguments.end());
@@ -51,8 +59,8 @@ LaunchResult Launch(const LaunchRequest& request)
 
     int errors[2];
     if (pipe2(errors, O_CLOEXEC) != 0)
-        return result;
-    const Clock::time_point deadline = Clock::now() + request.deadline;
+        return started;
+    started.deadline = Clock::now() + request.deadline;
     const pid_t child = fork();
     if (child == 0) {
         std::vector<char*> pointers;
@@ -86,32 +94,42 @@ LaunchResult Launch(const LaunchRequest& request)
     close(errors[1]);
     if (child < 0 || request.errorReaderGone)
         close(errors[0]);
-    if (child < 0)
+    else
+        started.errorRead = errors[0];
+    started.child = child;
+    return started;
+}
+
+LaunchResult Finish(Started started)
+{
+    LaunchResult& result = started.result;
+    if (started.child < 0)
         return result;
     // Standard error is read until it closes or the deadline passes; a child
     // that leaves it open in a process of its own cannot hold the test.
     std::string stderrText;
     char buffer[4096];
-    for (; !request.errorReaderGone;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    for (; started.errorRead >= 0;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(started.deadline - Clock::now()).count();
         if (left <= 0)
             break;
-        pollfd readable{errors[0], POLLIN, 0};
+        pollfd readable{started.errorRead, POLLIN, 0};
         const int ready = poll(&readable, 1, static_cast<int>(left));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
             break;
-        const ssize_t got = read(errors[0], buffer, sizeof buffer);
+        const ssize_t got = read(started.errorRead, buffer, sizeof buffer);
         if (got <= 0)
             break;
         stderrText.append(buffer, static_cast<std::size_t>(got));
     }
-    if (!request.errorReaderGone)
-        close(errors[0]);
+    if (started.errorRead >= 0)
+        close(started.errorRead);
     result.standardError = stderrText;
     int status = 0;
-    result.timedOut = !WaitUntil(child, deadline, status);
+    result.timedOut = !WaitUntil(started.child, started.deadline, status);
     result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.started = WIFEXITED(status) && WEXITSTATUS(status) != 127 && WEXITSTATUS(status) != 125;
     result.exitCode = WIFEXITED(status) ? static_cast<std::uint32_t>(WEXITSTATUS(status)) : 0xFFFFu;
@@ -122,6 +140,24 @@ LaunchResult Launch(const LaunchRequest& request)
         result.box.text = Utf16FromUtf8(stderrText);
     }
     return result;
+}
+
+} // namespace
+
+LaunchResult Launch(const LaunchRequest& request)
+{
+    return Finish(Begin(request));
+}
+
+std::vector<LaunchResult> LaunchAtOnce(const LaunchRequest& request, int count)
+{
+    std::vector<Started> started;
+    for (int i = 0; i < count; ++i)
+        started.push_back(Begin(request));
+    std::vector<LaunchResult> results;
+    for (Started& start : started)
+        results.push_back(Finish(std::move(start)));
+    return results;
 }
 
 } // namespace e2e

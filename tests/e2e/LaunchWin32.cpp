@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <thread>
 #include <vector>
 
@@ -138,15 +139,13 @@ void HandleBox(const PROCESS_INFORMATION& process, BoxSeen& box)
     }
 }
 
-} // namespace
-
-LaunchResult Launch(const LaunchRequest& request)
+// The command line as the launching program writes it (UTF-8).
+std::string CommandLineOf(const LaunchRequest& request)
 {
-    LaunchResult result;
     const std::u8string program = request.program.u8string();
     // Appended piece by piece: GCC 12 warns (-Wrestrict) about a copy it
     // imagines inside `"\"" + std::string(...)`, which cannot overlap.
-    std::string& line8 = result.commandLineWritten;
+    std::string line8;
     if (request.programAsWritten.empty())
         line8.append("\"").append(program.begin(), program.end()).append("\"");
     else
@@ -155,14 +154,51 @@ LaunchResult Launch(const LaunchRequest& request)
         const bool quoted = argument.find(' ') != std::string::npos;
         line8.append(quoted ? " \"" : " ").append(argument).append(quoted ? "\"" : "");
     }
+    return line8;
+}
 
-    std::wstring line = Wide(result.commandLineWritten);
+STARTUPINFOW StartupOf(const LaunchRequest& request)
+{
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (request.showWindow) {
         startup.dwFlags = STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(*request.showWindow);
     }
+    return startup;
+}
+
+// A start that fails is tried twice more: under Wine one start failed once
+// in the middle of a full run and never when repeated, and with many
+// starting at once under load Wine now and then loses a new process before
+// it has finished starting (ERROR_INTERNAL_ERROR, 2 starts in 3,750). A
+// start the system refuses for good is refused each time. Each failure is
+// said.
+bool CreateChild(const LaunchRequest& request, std::wstring line, STARTUPINFOW& startup, bool inherit,
+                 PROCESS_INFORMATION& process)
+{
+    const std::wstring folder = request.workingFolder.wstring();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            Sleep(200);
+        if (CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr, inherit, 0, nullptr,
+                           folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+            return true;
+        const DWORD error = GetLastError();
+        const std::u8string name = request.program.u8string();
+        std::cerr << "starting " << std::string(name.begin(), name.end()) << " failed with error " << error
+                  << (attempt < 2 ? "; starting it again\n" : "\n");
+    }
+    return false;
+}
+
+} // namespace
+
+LaunchResult Launch(const LaunchRequest& request)
+{
+    LaunchResult result;
+    result.commandLineWritten = CommandLineOf(request);
+    STARTUPINFOW startup = StartupOf(request);
     PROCESS_INFORMATION process{};
     HANDLE errorRead = nullptr;
     HANDLE errorWrite = nullptr;
@@ -176,18 +212,7 @@ LaunchResult Launch(const LaunchRequest& request)
         startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
         startup.hStdError = errorWrite;
     }
-    const std::wstring folder = request.workingFolder.wstring();
-    // A start that fails is tried twice more: under Wine one start failed
-    // once in the middle of a full run and never when repeated. A start the
-    // system refuses for good is refused each time.
-    BOOL created = FALSE;
-    for (int attempt = 0; attempt < 3 && !created; ++attempt) {
-        if (attempt > 0)
-            Sleep(200);
-        created = CreateProcessW(request.program.wstring().c_str(), line.data(), nullptr, nullptr,
-                                 request.captureError, 0, nullptr, folder.empty() ? nullptr : folder.c_str(), &startup,
-                                 &process);
-    }
+    const bool created = CreateChild(request, Wide(result.commandLineWritten), startup, request.captureError, process);
     if (errorWrite != nullptr)
         CloseHandle(errorWrite);
     // Read on a thread of its own, so a child that fills the pipe still ends;
@@ -244,6 +269,42 @@ LaunchResult Launch(const LaunchRequest& request)
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return result;
+}
+
+std::vector<LaunchResult> LaunchAtOnce(const LaunchRequest& request, int count)
+{
+    std::vector<LaunchResult> results(static_cast<std::size_t>(count));
+    std::vector<HANDLE> processes(results.size(), nullptr);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(request.deadline.count());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        results[i].commandLineWritten = CommandLineOf(request);
+        STARTUPINFOW startup = StartupOf(request);
+        PROCESS_INFORMATION process{};
+        results[i].started = CreateChild(request, Wide(results[i].commandLineWritten), startup, false, process);
+        if (results[i].started) {
+            CloseHandle(process.hThread);
+            processes[i] = process.hProcess;
+        }
+    }
+    // Every start is waited for, or ended at the deadline, so that none can
+    // write into the next test's folders.
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (processes[i] == nullptr)
+            continue;
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        DWORD code = 0;
+        if (WaitForSingleObject(processes[i], left) == WAIT_OBJECT_0 && GetExitCodeProcess(processes[i], &code)) {
+            results[i].exitCode = code;
+        } else {
+            TerminateProcess(processes[i], 0xDEAD);
+            WaitForSingleObject(processes[i], 30000);
+            results[i].exitCode = 0xDEAD;
+            results[i].timedOut = true;
+        }
+        CloseHandle(processes[i]);
+    }
+    return results;
 }
 
 } // namespace e2e

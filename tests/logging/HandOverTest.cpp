@@ -76,8 +76,7 @@ public:
             << "XDG_DOCUMENTS_DIR=\"$HOME/" << quoted << "\"\n";
     }
 
-    fs::path OwnLogFolder() const { return logFolder / "KestovaLink"; }
-    static std::string TodaysLogName() { return "KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"; }
+    static std::string TodaysLogName() { return loggingtest::OwnLogName(testsupport::DatesAroundToday()[1]); }
 
     // An ordinary shared configuration of exactly size bytes: two
     // appenders, a level for each of many modules, comments; extra lines
@@ -110,11 +109,7 @@ public:
     // A small override logging to SharedLog, with extra lines.
     void WriteOverride(const std::string& extra, const std::string& file = "")
     {
-        WriteFile(Override(), "log4j.rootLogger=Info, shared\n"
-                              "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                              "log4j.appender.shared.File=" + (file.empty() ? SharedLog().string() : file) + "\n"
-                              "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
-                              "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n" + extra);
+        WriteFile(Override(), loggingtest::OverrideText(file.empty() ? SharedLog().string() : file, extra));
         configuration = Override();
     }
 
@@ -156,29 +151,12 @@ public:
         return e2e::Launch(request);
     }
 
-    // The own log folder holds the one file today's start logged in.
-    void ExpectOwnLogIn(const fs::path& folder) const
+    // Nothing generated, and no file holds the launcher's line.
+    void ExpectNothingGeneratedOrLogged() const
     {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(folder))
-            files.push_back(entry.path());
-        ASSERT_EQ(files.size(), 1u) << folder;
-        ExpectOneInfoLine(files[0]);
-    }
-
-    void ExpectNoOwnConfiguration() const
-    {
-        EXPECT_FALSE(fs::exists(fs::symlink_status(Properties())));
-        EXPECT_FALSE(fs::exists(OwnLogFolder()));
-    }
-
-    void ExpectNothingGenerated() const
-    {
-        ExpectNoOwnConfiguration();
+        ExpectNothingGenerated();
         EXPECT_EQ(FilesLogging(kLauncherLine), std::set<std::string>{});
     }
-
-    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
 
     // A read-only properties file holding exactly the text this start
     // writes: the launcher's own, with the log's own folder in place.
@@ -212,7 +190,6 @@ public:
     }
 
     fs::path configuration; // the file the library alone is given
-    std::map<fs::path, std::string> kept;
 };
 
 void MakeFifo(const fs::path& path)
@@ -306,7 +283,7 @@ std::string ChainOverALargeExpansion()
 
 void ExpectRefused(const LibraryHandOver& t)
 {
-    t.ExpectNothingGenerated();
+    t.ExpectNothingGeneratedOrLogged();
     EXPECT_FALSE(fs::exists(t.SharedLog()));
 }
 
@@ -314,7 +291,7 @@ void ExpectRefused(const LibraryHandOver& t)
 // as text: the rest of the override logs as written.
 void ExpectSharedLogOnly(const LibraryHandOver& t)
 {
-    t.ExpectNoOwnConfiguration();
+    t.ExpectNothingGenerated();
     EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"shared.log"});
 }
 
@@ -322,7 +299,7 @@ void ExpectSharedLogOnly(const LibraryHandOver& t)
 template <const char* kLog>
 void ExpectSharedLogOfLiteralPattern(const LibraryHandOver& t)
 {
-    t.ExpectNoOwnConfiguration();
+    t.ExpectNothingGenerated();
     EXPECT_EQ(testsupport::ReadFile(t.SharedLog()), kLog);
 }
 constexpr char kChainOverALargeExpansion[] = "${c989}\n";
@@ -341,7 +318,7 @@ const std::string kDoubledBackslashes = "a\\\\b";
 
 void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
 {
-    t.ExpectOwnLogIn(t.OwnLogFolder());
+    t.ExpectOwnLog();
     EXPECT_FALSE(fs::exists(t.home.Path() / "a")) << "a folder made of the name's backslashes";
     EXPECT_EQ(t.FilesLogging(kLauncherLine).size(), 1u);
 }
@@ -350,7 +327,7 @@ void ExpectLoggedExactlyInDocuments(const LibraryHandOver& t)
 void ExpectGeneratedInDocuments(const LibraryHandOver& t)
 {
     EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(t.Properties())).size(), 7u);
-    t.ExpectOwnLogIn(t.OwnLogFolder());
+    t.ExpectOwnLog();
 }
 
 // The log file, filled to the rolling size, must roll over in place.
@@ -452,7 +429,7 @@ const HandOverCase kHandOverCases[] = {
          t.WriteOverride("KESTOVA_TEST_LOGS=${KESTOVA_TEST_LOGS}\n", "${KESTOVA_TEST_LOGS}/shared.log");
      },
      [](const LibraryHandOver& t) {
-         t.ExpectNoOwnConfiguration();
+         t.ExpectNothingGenerated();
          EXPECT_EQ(t.FilesLogging(kLauncherLine), std::set<std::string>{"${KESTOVA_TEST_LOGS}/shared.log"});
      }},
     // Growth: references that double at each of 16 levels make 64 KiB;
@@ -541,7 +518,7 @@ const HandOverCase kHandOverCases[] = {
     // A read-only file holding exactly this start's text is the launcher's
     // own: configured from the value, the log where it names.
     {"ReadOnlyPropertiesFileHoldingThisStartsText", [](LibraryHandOver& t) { t.WriteThisStartsTextReadOnly(); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // As the launcher's own, it is handed over from the value: its log
     // file judged (a FIFO there is refused, where the library would wait on
     // it), backslashes and '%' in the folder's name taken literally (the
@@ -591,7 +568,7 @@ const HandOverCase kHandOverCases[] = {
          fs::create_hard_link(t.Properties(), t.home.Path() / "KestovaLink.ini.bak");
          t.Keep(t.Properties());
      },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // Both at once: a read-only file with a second name the user made is
     // not written, and goes to the library as it stands.
     {"ReadOnlyPropertiesFileWithASecondName",
@@ -722,7 +699,7 @@ const HandOverCase kHandOverCases[] = {
          fs::create_directories(t.OwnLogFolder());
          fs::permissions(t.logFolder, fs::perms::all | fs::perms::sticky_bit);
      },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     {"LogFolderAnotherAccountMayWriteThroughItsAccessList",
      [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 7); },
      [](const LibraryHandOver& t) {
@@ -731,7 +708,7 @@ const HandOverCase kHandOverCases[] = {
      }},
     {"LogFolderAnotherAccountMayReadThroughItsAccessList",
      [](LibraryHandOver& t) { SetAccessListEntryForAnotherAccount(t.OwnLogFolder(), 5); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     // A folder name on the way that another account may take: the user's
     // Documents folder in a folder every account may add to, the log
     // folder in a shared Kestova, the program's own folder in a shared
@@ -825,7 +802,7 @@ const HandOverCase kHandOverCases[] = {
     {"DocumentsFolderEndingInAPeriod", [](LibraryHandOver& t) { t.UseDocuments("Docs."); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderEndingInASpace", [](LibraryHandOver& t) { t.UseDocuments("Docs "); }, ExpectGeneratedInDocuments},
     {"DocumentsFolderNamedLikeAVariable", [](LibraryHandOver& t) { t.UseDocuments("${HOME}${}x${"); },
-     [](const LibraryHandOver& t) { t.ExpectOwnLogIn(t.OwnLogFolder()); }},
+     [](const LibraryHandOver& t) { t.ExpectOwnLog(); }},
     {"RollingOverInAPlainDocumentsFolder",
      [](LibraryHandOver& t) {
          t.UseDocuments("Documents100");
@@ -862,8 +839,7 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
         alone = FilesLogging(kLibraryLine);
         ASSERT_FALSE(alone.empty()) << "the library alone logged nowhere: " << reference.standardError;
     }
-    for (auto& [path, bytes] : kept)
-        bytes = testsupport::ReadFile(path);
+    RememberKept();
 
     deadline = std::chrono::seconds(60); // only turns a hang into a failure
     const e2e::LaunchResult result = Start();
@@ -872,8 +848,7 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exitCode, 4u) << result.standardError;
     EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
-    for (const auto& [path, bytes] : kept)
-        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
+    ExpectKeptAndAbsent();
     if (GetParam().check == nullptr)
         EXPECT_EQ(FilesLogging(kLauncherLine), alone) << result.standardError;
     else

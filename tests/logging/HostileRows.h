@@ -1,7 +1,10 @@
-// Rows of the hostile-files table that both targets hold: each target's
-// fixture puts the object in place its own way (on Windows through Wine's
-// Unix side where no Windows call makes it) and says what its build makes
-// of it. The tables: HostileFilesTest.cpp and WindowsStartTest.cpp.
+// Rows of the hostile-files table (StartCasesTest.cpp, one body for every
+// target): files that an unlucky user or a hostile neighbour puts where the
+// bootstrap reads and writes. Each target's fixture puts the object in place
+// its own way (on Windows through Wine's Unix side where no Windows call
+// makes it); every verb means the same on every target
+// (StartFixtureInterface.h). These rows both targets hold; a target's own
+// follow them (HostileRowsHere.h).
 #pragma once
 
 #include <filesystem>
@@ -42,6 +45,9 @@ std::vector<HostileCase<Fixture>> SharedHostileRows()
              t.ExpectFifoKept(t.Properties());
              t.ExpectOwnLog();
          }},
+        // An override that is a folder still counts: the start writes nothing.
+        {"FolderAsTheOverride", [](Fixture& t) { std::filesystem::create_directories(t.Override()); },
+         [](const Fixture& t) { t.ExpectNothingGenerated(); }},
         {"FifoAsTheOverride", [](Fixture& t) { t.MakeFifo(t.Override()); },
          [](const Fixture& t) {
              t.ExpectFifoKept(t.Override());
@@ -72,10 +78,10 @@ std::vector<HostileCase<Fixture>> SharedHostileRows()
 
 // A target's table: the shared rows, then its own.
 template <class Fixture>
-std::vector<HostileCase<Fixture>> HostileRows(std::initializer_list<HostileCase<Fixture>> own)
+std::vector<HostileCase<Fixture>> HostileRows(const std::vector<HostileCase<Fixture>>& own)
 {
     std::vector<HostileCase<Fixture>> rows = SharedHostileRows<Fixture>();
-    rows.insert(rows.end(), own);
+    rows.insert(rows.end(), own.begin(), own.end());
     return rows;
 }
 

@@ -50,15 +50,6 @@ public:
     using NoWriteAccess::Properties;
     using NoWriteAccess::SharedLog;
 
-    void WriteOverride() const
-    {
-        fs::create_directories(logFolder);
-        std::ofstream(Override()) << "log4j.rootLogger=Info, shared\n"
-                                     "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                     "log4j.appender.shared.File=" << SharedLog().string() << "\n"
-                                     "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-    }
-
     // The Documents folder, once handed over, in the shared group: setgid,
     // so that what is made below it is the group's too, and the group may
     // write it or not.
@@ -195,7 +186,7 @@ TEST_P(Refusals, AreSaidOnTheStandardErrorWithTheFileAndWhy)
         return;
     }
     if (fs::exists(Override())) {
-        EXPECT_NE(testsupport::ReadFile(SharedLog()).find("INFO - Run: "), std::string::npos);
+        ExpectSharedLog();
     } else if (GetParam().propertiesWhy != nullptr) {
         EXPECT_EQ(testsupport::ReadFile(Properties()), "theirs\n");
         ExpectOneInfoLine(logFolder / "KestovaLink" /

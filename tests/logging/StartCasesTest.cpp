@@ -1,14 +1,19 @@
-// Start cases both targets hold, each in its own arrangement (StartHere.h:
-// the program, the Documents folder and the log folder as the target has
-// them): many starts at once, files in the bootstrap's way and paths at the
-// edge of the 260-byte buffers. Whatever comes, the start reaches Run.
+// Start cases both targets hold, one body each, through the target's
+// fixture (StartHere.h: the program, the Documents folder and the log
+// folder as the target has them; what it gives: StartFixtureInterface.h):
+// many starts at once, files in the bootstrap's way, the hostile-files
+// table and paths at the edge of the 260-byte buffers. Whatever comes, the
+// start reaches Run.
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "HostileRowsHere.h"
 #include "StartHere.h"
+#include "e2e/Launch.h"
+#include "logging/HostileRows.h"
 #include "logging/Obstacles.h"
 #include "support/TestEnvironment.h"
 
@@ -20,11 +25,17 @@ class Starts : public loggingtest::StartHere {};
 
 TEST_F(Starts, FiftyAtOnceAllFinishAndLeaveACompleteFile)
 {
-    const std::vector<std::optional<unsigned>> codes = StartAtOnce(50, "--exit=9");
-    ASSERT_EQ(codes.size(), 50u);
-    for (std::size_t i = 0; i < codes.size(); ++i)
-        EXPECT_EQ(codes[i], 9u) << "start " << i + 1;
-    const std::vector<std::string> lines = testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
+    e2e::LaunchRequest request = Request();
+    request.arguments = {"--exit=9"};
+    request.deadline = std::chrono::minutes(2);
+    const std::vector<e2e::LaunchResult> results = e2e::LaunchAtOnce(request, 50);
+    ASSERT_EQ(results.size(), 50u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        EXPECT_TRUE(results[i].started) << "start " << i + 1;
+        EXPECT_FALSE(results[i].timedOut) << "start " << i + 1;
+        EXPECT_EQ(results[i].exitCode, 9u) << "start " << i + 1;
+    }
+    const std::vector<std::string> lines = testsupport::LinesOf(testsupport::ReadFile(Properties()));
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], "log4j.rootLogger = Info, kAppender");
     EXPECT_EQ(lines[4].rfind("log4j.appender.kAppender.File = ", 0), 0u) << lines[4];
@@ -46,6 +57,38 @@ TEST_P(InTheWay, StartStillReachesRunAndTheFileIsKept)
 
 INSTANTIATE_TEST_SUITE_P(Files, InTheWay, loggingtest::kObstacles);
 
+// What stands where the bootstrap reads and writes (HostileRows.h): the
+// start reaches Run before its deadline, writes through no link or second
+// name, and leaves the files of others as they were; each row then checks
+// what the start made of it.
+using HostileCase = loggingtest::HostileCase<loggingtest::HostileHere>;
+
+class HostileFiles : public loggingtest::HostileHere, public ::testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
+{
+    GetParam().arrange(*this);
+    HandOver();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    RememberKept();
+    e2e::LaunchRequest request = Request();
+    request.deadline = kStartWithoutWaiting;
+    request.fileSizeLimit = GetParam().fileSizeLimit;
+    request.fileSizeSignalIgnored = GetParam().fileSizeLimit.has_value();
+    const e2e::LaunchResult result = e2e::Launch(request);
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, 0);
+    ExpectRunReached(result);
+    ExpectKeptAndAbsent();
+    GetParam().check(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles,
+                         ::testing::ValuesIn(loggingtest::HostileRows(loggingtest::OwnHostileRows())),
+                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
+
 // Paths at the edge of the 260-byte buffers: the start reaches Run whatever
 // fits, and a properties file that gets written is whole.
 class PathLength : public loggingtest::StartHere, public ::testing::WithParamInterface<int> {
@@ -65,7 +108,7 @@ TEST_P(PathLength, ExecutableAtTheLimit)
         ExpectRunReached(result);
     // A path cut to 259 bytes would name the program "KestovaLin": the
     // start goes without a name instead.
-    EXPECT_EQ(fs::exists(logFolder / "KestovaLink.ini"), Fits());
+    EXPECT_EQ(fs::exists(Properties()), Fits());
     EXPECT_EQ(fs::exists(logFolder / ".ini"), starts && !Fits());
     EXPECT_FALSE(fs::exists(logFolder / "KestovaLin.ini"));
 }
@@ -85,7 +128,7 @@ TEST_P(PathLength, DocumentsFolderThatDoesNotFitGivesWayToTheDefaultOne)
     if (Fits())
         EXPECT_TRUE(DefaultLogFolderUnused());
     else
-        EXPECT_EQ(testsupport::LinesOf(testsupport::ReadFile(logFolder / "KestovaLink.ini")).size(), 7u);
+        ExpectGeneratedIn(logFolder);
 }
 
 TEST_P(PathLength, LogFolderAtTheLimitStillStarts)

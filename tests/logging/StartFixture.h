@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,11 +12,12 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "e2e/Launch.h"
+#include "logging/LogFolderWords.h"
 #include "platform/Text.h"
 #include "support/TestEnvironment.h"
 
@@ -39,8 +41,9 @@ inline std::set<std::string> Tree(const fs::path& root)
     return entries;
 }
 
-class Bootstrap : public ::testing::Test {
-protected:
+// Members are public: the shared cases' rows reach them (StartFixtureInterface.h).
+class Bootstrap : public ::testing::Test, public LogFolderWords<Bootstrap> {
+public:
     void UseDocuments(const std::string& name)
     {
         documents = home.Path() / U8(name);
@@ -65,7 +68,8 @@ protected:
         testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
     }
 
-    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink")
+    // A start of the program (by default the built one) as the tests make it.
+    e2e::LaunchRequest Request(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink") const
     {
         e2e::LaunchRequest request;
         request.program = program;
@@ -74,19 +78,23 @@ protected:
         request.user = user;
         request.deadline = deadline;
         request.fileSizeLimit = fileSizeLimit;
-        return e2e::Launch(request);
+        return request;
+    }
+    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink") const
+    {
+        return e2e::Launch(Request(program));
     }
 
-    // The files the start reads and writes, and the log of the overrides
-    // the tests write.
-    fs::path Override() const { return logFolder / "KDefault.ini"; }
-    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
-    fs::path SharedLog() const { return home.Path() / "shared.log"; }
+    fs::path TestFolder() const { return home.Path(); }
 
     // What the cases both targets share need of the target (the Windows
     // side is WindowsStartFixture.h).
     static std::string ProgramFileName() { return "KestovaLink"; }
     static constexpr bool kStartsFromLongPaths = true; // the system starts a program from any path
+    static constexpr bool kComponentLogs = true;       // the sample component logs its Run line
+    // A start that waits on nothing ends well within this; the library alone
+    // reading an override of 800 kB takes 8 s.
+    static constexpr std::chrono::seconds kStartWithoutWaiting{5};
 
     void ExpectRunReached(const e2e::LaunchResult& result) const
     {
@@ -103,6 +111,8 @@ protected:
     static std::vector<fs::path> Below(const fs::path& folder)
     {
         std::vector<fs::path> entries;
+        if (!fs::is_directory(folder))
+            return entries;
         for (const std::string& entry : Tree(folder))
             entries.push_back(U8(entry));
         return entries;
@@ -128,29 +138,25 @@ protected:
     // Whether the default log folder was left as it was.
     bool DefaultLogFolderUnused() const { return !fs::exists(logFolder); }
 
-    // Starts the program count times at once and gives each start's exit
-    // code once all have ended (none for a start that did not end normally).
-    static std::vector<std::optional<unsigned>> StartAtOnce(int count, const std::string& argument)
+    // The objects of the hostile rows, and whether they are still there.
+    static void LinkToDevZero(const fs::path& path)
     {
-        std::vector<pid_t> children;
-        const std::string program = (testsupport::ProgramFolder() / "KestovaLink").string();
-        for (int i = 0; i < count; ++i) {
-            const pid_t child = fork();
-            if (child == 0) {
-                execl(program.c_str(), program.c_str(), argument.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            children.push_back(child);
-        }
-        std::vector<std::optional<unsigned>> codes;
-        for (const pid_t child : children) {
-            int status = 0;
-            if (waitpid(child, &status, 0) == child && WIFEXITED(status))
-                codes.emplace_back(WEXITSTATUS(status));
-            else
-                codes.emplace_back();
-        }
-        return codes;
+        fs::create_directories(path.parent_path());
+        fs::create_symlink("/dev/zero", path);
+    }
+    static void MakeFifo(const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << path;
+    }
+    static void ExpectDeviceLinkKept(const fs::path& path)
+    {
+        std::error_code error;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)) && fs::read_symlink(path, error) == "/dev/zero") << path;
+    }
+    static void ExpectFifoKept(const fs::path& path)
+    {
+        EXPECT_EQ(fs::symlink_status(path).type(), fs::file_type::fifo) << path;
     }
 
     // The single log file of a program, by the name the properties give it.
@@ -171,6 +177,8 @@ protected:
         EXPECT_TRUE(std::regex_match(log, line)) << logFile << ": " << log;
         EXPECT_EQ(log.find("debug detail"), std::string::npos);
     }
+    // What the sample component logged through the library here.
+    void ExpectComponentLogIn(const fs::path& logFile) const { ExpectOneInfoLine(logFile); }
 
     std::optional<unsigned> user; // whom the launcher runs as, when not as this process's user
     std::chrono::milliseconds deadline{60000};
@@ -185,7 +193,7 @@ protected:
 // tests run as root the launcher runs as an ordinary user, who is given the
 // home folder.
 class NoWriteAccess : public Bootstrap {
-protected:
+public:
     static constexpr unsigned kOrdinaryUser = 54321;
     static constexpr unsigned kAnotherAccount = 65534; // nobody
 
@@ -209,6 +217,7 @@ protected:
 
     std::vector<fs::path> others;
 
+protected:
     void SetUp() override
     {
         Bootstrap::SetUp();

@@ -1,7 +1,7 @@
 // The logging bootstrap of the real launcher, started as its own process
 // with the real logging library, in a home folder of its own. (The fifty
-// starts, the obstacles and the path limits are cases both targets share:
-// StartCasesTest.cpp.)
+// starts, the obstacles, the hostile files and the path limits are cases
+// both targets share: StartCasesTest.cpp.)
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -116,15 +116,7 @@ TEST_P(Override, ConfiguresFromTheSharedFileAndWritesNothing)
     // The shared file's own content is the library's to read (as ISO-8859-1),
     // so its log goes to an ASCII path; what varies is where the file lies.
     const fs::path overrideLog = home.Path() / GetParam().logName;
-    const std::u8string overrideLogText = overrideLog.u8string();
-    std::ofstream(logFolder / "KDefault.ini")
-        << "log4j.rootLogger=Info, shared\n"
-           "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-           "log4j.appender.shared.File="
-        << std::string(overrideLogText.begin(), overrideLogText.end())
-        << "\n"
-           "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
-           "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n";
+    std::ofstream(Bootstrap::Override()) << loggingtest::OverrideText(loggingtest::ValueOf(overrideLog));
     const auto before = Tree(home.Path());
 
     EXPECT_EQ(Start().exitCode, 4u);
@@ -142,14 +134,6 @@ TEST_P(Override, ConfiguresFromTheSharedFileAndWritesNothing)
 INSTANTIATE_TEST_SUITE_P(Folders, Override,
                          ::testing::Values(OverrideCase{"Documents", "shared.log"},
                                            OverrideCase{"書類 表ソ", "shared.log"}));
-
-TEST_F(Bootstrap, OverrideThatIsAFolderStillCountsAndNothingIsWritten)
-{
-    fs::create_directories(logFolder / "KDefault.ini");
-    EXPECT_EQ(Start().exitCode, 4u);
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLink.ini"));
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
-}
 
 TEST_F(Bootstrap, ProgramGoesByTheNameItWasStartedFrom)
 {
@@ -204,12 +188,8 @@ TEST_P(OverrideAtThePathLimit, IsUsedOrLeftWithNothingWrittenBesideIt)
     const fs::path folder = docs / "Kestova" / "SystemLog";
     ASSERT_EQ((folder / "KDefault.ini").string().size(), overrideLength);
     fs::create_directories(folder);
-    const fs::path shared = home.Path() / "shared.log";
-    const std::string text = "log4j.rootLogger=Info, shared\n"
-                             "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                             "log4j.appender.shared.File=" + shared.string() + "\n"
-                             "log4j.appender.shared.layout=org.apache.log4j.PatternLayout\n"
-                             "log4j.appender.shared.layout.ConversionPattern=shared %p %m%n\n";
+    const fs::path shared = SharedLog();
+    const std::string text = loggingtest::OverrideText(loggingtest::ValueOf(shared));
     std::ofstream(folder / "KDefault.ini", std::ios::binary) << text;
     std::ofstream(home.Path() / ".config" / "user-dirs.dirs") << "XDG_DOCUMENTS_DIR=\"" << docs.string() << "\"\n";
     EXPECT_EQ(Start().exitCode, 4u);

@@ -2,6 +2,7 @@
 // failed creation in the generated log: the real launcher with the real
 // logging library, in a home folder of its own.
 #include <algorithm>
+#include <utility>
 #include <sys/stat.h>
 
 #include "logging/StartFixture.h"
@@ -36,7 +37,7 @@ void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::s
 }
 
 class Traced : public Bootstrap {
-protected:
+public:
     void SetUp() override
     {
         Bootstrap::SetUp();
@@ -51,107 +52,189 @@ protected:
     fs::path trace = home.Path() / U8("追跡.log");
 };
 
-TEST_F(Traced, GeneratedConfiguration)
-{
-    EXPECT_EQ(Start().exitCode, 4u);
-    const std::string properties = Utf8(logFolder / "KestovaLink.ini");
-    ExpectLines(TraceLines(trace),
-                {"module path: " + Utf8(testsupport::ProgramFolder() / "KestovaLink"), "program name: KestovaLink",
-                 "Documents folder: " + Utf8(documents) + " (the user's current setting)",
-                 "log folder: " + Utf8(logFolder), "override: none", "properties file written: " + properties,
-                 "logging configured from the launcher's own settings, as written to " + properties,
-                 "log file " + Utf8(LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"))) +
-                     ": opened by the library",
-                 "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"});
-}
-
-// One start per outcome of the decision: what was decided, then what the
-// library did with it.
-struct OutcomeCase {
+// One start per row: what stands in the log folder, then the trace's lines
+// that must be there: what was decided, then what the library did with it.
+struct TraceCase {
     const char* name;
-    void (*arrange)(const fs::path& logFolder, const fs::path& home);
-    // LOG stands for the log folder, HOME for the home folder (UTF-8).
-    std::vector<std::string> lines;
+    void (*arrange)(Traced& t);
+    // LOG stands for the log folder, HOME for the home folder, DOCS for the
+    // Documents folder, PROGRAMS for the folder of the built program (UTF-8).
+    std::vector<std::string> lines;      // whole lines
+    std::vector<std::string> beginnings = {}; // lines that begin so
+    // What else the row holds of the start, if anything.
+    void (*check)(const Traced& t, const e2e::LaunchResult& result, const std::vector<std::string>& lines) = nullptr;
 };
 
-void PrintTo(const OutcomeCase& row, std::ostream* out)
+void PrintTo(const TraceCase& row, std::ostream* out)
 {
     *out << row.name;
 }
 
-const std::string kSharedOverride = "log4j.rootLogger=Info, shared\n"
-                                    "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                    "log4j.appender.shared.File=HOME/shared.log\n"
-                                    "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-
-std::string WithHome(std::string text, const fs::path& home)
+void WriteOverrideLoggingTo(const Traced& t, const std::string& logFile, const std::string& extra = "")
 {
-    for (std::size_t at; (at = text.find("HOME")) != std::string::npos;)
-        text.replace(at, 4, Utf8(home));
-    return text;
+    fs::create_directories(t.logFolder);
+    std::ofstream(t.Override(), std::ios::binary) << OverrideText(logFile, extra);
 }
 
-const OutcomeCase kOutcomes[] = {
-    {"NoSettings", [](const fs::path& log, const fs::path&) { fs::create_directories(log / "KDefault.ini"); },
+// An override that holds no settings (empty, or comments only) gives the
+// library nothing: not said to have configured it, and nothing of the
+// library's on the standard error (the library alone would complain there
+// that it has no appender; it could read the file, so it does not say it
+// could not).
+void ExpectNoSettingsTaken(const Traced& t, const e2e::LaunchResult& result, const std::vector<std::string>& lines)
+{
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "logging configured from the override " + Utf8(t.Override())),
+              lines.end());
+    EXPECT_EQ(result.standardError, "");
+}
+
+const TraceCase kTraceCases[] = {
+    {"GeneratedConfiguration", [](Traced&) {},
+     {"module path: PROGRAMS/KestovaLink", "program name: KestovaLink",
+      "Documents folder: DOCS (the user's current setting)", "log folder: LOG", "override: none",
+      "properties file written: LOG/KestovaLink.ini",
+      "logging configured from the launcher's own settings, as written to LOG/KestovaLink.ini",
+      "COM start: 0x00000000", "AppRun created", "Run returned: 4", "exit code: 4"},
+     {},
+     [](const Traced& t, const e2e::LaunchResult&, const std::vector<std::string>& lines) {
+         ExpectLines(lines, {"log file " + Utf8(t.LogFileNamedIn(testsupport::ReadFile(t.Properties()))) +
+                             ": opened by the library"});
+     }},
+    {"NoSettings", [](Traced& t) { fs::create_directories(t.Override()); },
+     {},
      {"logging library: Apache log4cxx 1.0.0",
       "logging: LOG/KDefault.ini: not a plain file (LOG/KDefault.ini: a folder); the library gets no settings",
       "logging not configured"}},
-    {"TheOverride",
-     [](const fs::path& log, const fs::path& home) {
-         fs::create_directories(log);
-         std::ofstream(log / "KDefault.ini", std::ios::binary) << WithHome(kSharedOverride, home);
-     },
+    {"TheOverride", [](Traced& t) { WriteOverrideLoggingTo(t, ValueOf(t.SharedLog())); },
+     {},
      {"configuration chosen: the override LOG/KDefault.ini, as the library reads it (",
       "logging configured from the override LOG/KDefault.ini", "log file HOME/shared.log: opened by the library"}},
     {"AReadOnlyPropertiesFileEditedByHand",
-     [](const fs::path& log, const fs::path& home) {
-         fs::create_directories(log);
-         std::ofstream(log / "KestovaLink.ini", std::ios::binary) << WithHome(kSharedOverride, home);
-         fs::permissions(log / "KestovaLink.ini", fs::perms::owner_read | fs::perms::group_read);
+     [](Traced& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Properties(), std::ios::binary) << OverrideText(ValueOf(t.SharedLog()));
+         fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read);
      },
+     {},
      {"properties file not written: LOG/KestovaLink.ini: read-only (",
       "configuration chosen: the read-only LOG/KestovaLink.ini, as the library reads it (",
       "logging configured from the read-only LOG/KestovaLink.ini", "log file HOME/shared.log: opened by the library"}},
-    {"TheLaunchersOwnSettings", [](const fs::path&, const fs::path&) {},
-     {"configuration chosen: the launcher's own settings, as written to LOG/KestovaLink.ini; its log file "
+    {"TheLaunchersOwnSettings", [](Traced&) {},
+     {},
+     {"logging configured from the launcher's own settings, as written to LOG/KestovaLink.ini",
+      "configuration chosen: the launcher's own settings, as written to LOG/KestovaLink.ini; its log file "
       "LOG/KestovaLink/KestovaLink.1.0.0Log_",
-      "logging configured from the launcher's own settings, as written to LOG/KestovaLink.ini",
       "log file LOG/KestovaLink/KestovaLink.1.0.0Log_"}},
+    // The trace says what the library did, not only what it was given: an
+    // override's log file in a folder that is not there is not opened.
+    {"LogFileTheLibraryCouldNotOpen", [](Traced& t) { WriteOverrideLoggingTo(t, "/proc/no/such/folder/shared.log"); },
+     {"log file /proc/no/such/folder/shared.log: the library could not open it (no folder, no permission, or not "
+      "a file it can write)"}},
+    // The trace appends to a file of one name only: through a second name it
+    // would write into someone else's file.
+    {"SecondNameOfAPrivateFileIsNoTraceDestination",
+     [](Traced& t) {
+         const fs::path secondName = t.home.Path() / U8("追跡 2.log");
+         fs::create_hard_link(t.PrivateFile(), secondName);
+         testsupport::SetVariable("KESTOVA_TRACE", Utf8(secondName));
+     },
+     {},
+     {},
+     [](const Traced& t, const e2e::LaunchResult&, const std::vector<std::string>&) { t.ExpectKeptAndAbsent(); }},
+    {"OverrideFoundByAnotherLetterCase", [](Traced& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
+     {"override found: LOG/kdefault.ini", "logging configured from the override LOG/kdefault.ini"}},
+    {"OverrideThatCannotBeRead", [](Traced& t) { fs::create_directories(t.Override()); },
+     {"override found: LOG/KDefault.ini",
+      "logging: LOG/KDefault.ini: not a plain file (LOG/KDefault.ini: a folder); the library gets no settings"}},
+    // An appender that the root logger and a named logger share is one file:
+    // traced once.
+    {"AppenderSharedByTwoLoggersIsTracedOnce",
+     [](Traced& t) { WriteOverrideLoggingTo(t, ValueOf(t.SharedLog()), "log4j.logger.kestova.tax=Warn, shared\n"); },
+     {"log file HOME/shared.log: opened by the library"},
+     {},
+     [](const Traced& t, const e2e::LaunchResult&, const std::vector<std::string>& lines) {
+         EXPECT_EQ(std::count(lines.begin(), lines.end(), "log file " + Utf8(t.SharedLog()) + ": opened by the library"),
+                   1);
+     }},
+    // A FIFO nobody reads in the properties file's place is refused (not
+    // taken for a file that cannot be opened), and the start logs from its
+    // own settings.
+    {"FifoInThePropertiesFilesPlaceIsRefused", [](Traced& t) { t.MakeFifo(t.Properties()); },
+     {"properties file not written: LOG/KestovaLink.ini: not a plain file (LOG/KestovaLink.ini: a FIFO)",
+      "logging configured from the launcher's own settings, not written to LOG/KestovaLink.ini: not a plain file "
+      "(LOG/KestovaLink.ini: a FIFO)"},
+     {},
+     [](const Traced& t, const e2e::LaunchResult&, const std::vector<std::string>&) {
+         t.ExpectFifoKept(t.Properties());
+     }},
+    // Each cause in its own words: an override over the read limit.
+    {"OverrideOverTheReadLimitIsTracedAsSuch",
+     [](Traced& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Override()) << "#" << std::string(300 * 1024, '-') << "\n";
+     },
+     {"logging: LOG/KDefault.ini: over the size limit (LOG/KDefault.ini: 307202 bytes, over 262144); the library "
+      "gets no settings",
+      "logging not configured"}},
+    {"EmptyOverrideIsSaidToHoldNoSettings",
+     [](Traced& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream{t.Override()};
+     },
+     {"logging: LOG/KDefault.ini: holds no settings; the library gets no settings", "logging not configured"},
+     {},
+     ExpectNoSettingsTaken},
+    {"OverrideOfCommentsOnlyIsSaidToHoldNoSettings",
+     [](Traced& t) {
+         fs::create_directories(t.logFolder);
+         std::ofstream(t.Override()) << "# shared settings, all commented out\n! log4j.rootLogger=Info, x\n\n";
+     },
+     {"logging: LOG/KDefault.ini: holds no settings; the library gets no settings", "logging not configured"},
+     {},
+     ExpectNoSettingsTaken},
 };
 
-class TracedOutcome : public Traced, public ::testing::WithParamInterface<OutcomeCase> {};
+class TracedStart : public Traced, public ::testing::WithParamInterface<TraceCase> {
+protected:
+    std::string Placed(std::string text) const
+    {
+        const std::pair<const char*, fs::path> places[] = {
+            {"LOG", logFolder}, {"HOME", home.Path()}, {"DOCS", documents}, {"PROGRAMS", testsupport::ProgramFolder()}};
+        for (const auto& [word, place] : places) {
+            const std::string value = Utf8(place);
+            for (std::size_t at = 0; (at = text.find(word, at)) != std::string::npos; at += value.size())
+                text.replace(at, std::string(word).size(), value);
+        }
+        return text;
+    }
+};
 
-TEST_P(TracedOutcome, SaysWhatWasDecidedAndWhatTheLibraryDid)
+TEST_P(TracedStart, SaysWhatWasDecidedAndWhatTheLibraryDid)
 {
-    GetParam().arrange(logFolder, home.Path());
-    EXPECT_EQ(Start().exitCode, 4u);
+    GetParam().arrange(*this);
+    if (HasFatalFailure())
+        return;
+    RememberKept();
+    deadline = std::chrono::seconds(20); // only turns a hang into a failure
+    const e2e::LaunchResult result = Start();
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 4u);
     const std::vector<std::string> lines = TraceLines(trace);
-    for (std::string expected : GetParam().lines) {
-        for (std::size_t at; (at = expected.find("LOG")) != std::string::npos;)
-            expected.replace(at, 3, Utf8(logFolder));
-        expected = WithHome(expected, home.Path());
+    for (const std::string& expected : GetParam().lines)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), Placed(expected)), lines.end())
+            << "missing: " << Placed(expected) << "\nin:\n" << testsupport::ReadFile(trace);
+    for (const std::string& beginning : GetParam().beginnings) {
+        const std::string expected = Placed(beginning);
         const auto begins = [&expected](const std::string& line) { return line.rfind(expected, 0) == 0; };
         EXPECT_NE(std::find_if(lines.begin(), lines.end(), begins), lines.end())
-            << expected << "\nin:\n" << testsupport::ReadFile(trace);
+            << "no line begins: " << expected << "\nin:\n" << testsupport::ReadFile(trace);
     }
+    if (GetParam().check != nullptr)
+        GetParam().check(*this, result, lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, TracedOutcome, ::testing::ValuesIn(kOutcomes),
-                         [](const ::testing::TestParamInfo<OutcomeCase>& info) { return info.param.name; });
-
-// The trace says what the library did, not only what it was given: an
-// override's log file in a folder that is not there is not opened.
-TEST_F(Traced, LogFileTheLibraryCouldNotOpen)
-{
-    fs::create_directories(logFolder);
-    std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info, shared\n"
-                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                                 "log4j.appender.shared.File=/proc/no/such/folder/shared.log\n"
-                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    ExpectLines(TraceLines(trace), {"log file /proc/no/such/folder/shared.log: the library could not open it (no "
-                                    "folder, no permission, or not a file it can write)"});
-}
+INSTANTIATE_TEST_SUITE_P(Rows, TracedStart, ::testing::ValuesIn(kTraceCases),
+                         [](const ::testing::TestParamInfo<TraceCase>& info) { return info.param.name; });
 
 // A line break in the program's name would forge a line of its making; a
 // carriage return, a line that shows over its own.
@@ -185,111 +268,6 @@ INSTANTIATE_TEST_SUITE_P(Characters, LineBreakInTheProgramName,
                          ::testing::Values(LineBreakCase{"LineFeed", "\n", "\\n"},
                                            LineBreakCase{"CarriageReturn", "\r", "\\r"}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The trace appends to a file of one name only: through a second name it
-// would write into someone else's file.
-TEST_F(Traced, SecondNameOfAPrivateFileIsNoTraceDestination)
-{
-    const fs::path privateFile = home.Path() / "private.txt";
-    std::ofstream(privateFile) << "private notes\n";
-    fs::remove(trace);
-    fs::create_hard_link(privateFile, trace);
-    EXPECT_EQ(Start().exitCode, 4u);
-    EXPECT_EQ(testsupport::ReadFile(privateFile), "private notes\n");
-}
-
-TEST_F(Traced, OverrideFoundByAnotherLetterCase)
-{
-    fs::create_directories(logFolder);
-    std::ofstream(logFolder / "kdefault.ini") << "log4j.rootLogger=Info, shared\n"
-                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                                 "log4j.appender.shared.File="
-                                              << (home.Path() / "shared.log").string()
-                                              << "\nlog4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    const std::string found = Utf8(logFolder / "kdefault.ini");
-    ExpectLines(TraceLines(trace), {"override found: " + found, "logging configured from the override " + found});
-}
-
-TEST_F(Traced, OverrideThatCannotBeRead)
-{
-    fs::create_directories(logFolder / "KDefault.ini");
-    EXPECT_EQ(Start().exitCode, 4u);
-    const std::string found = Utf8(logFolder / "KDefault.ini");
-    ExpectLines(TraceLines(trace),
-                {"override found: " + found,
-                 "logging: " + found + ": not a plain file (" + found + ": a folder); the library gets no settings"});
-}
-
-// An appender that the root logger and a named logger share is one file:
-// traced once.
-TEST_F(Traced, AppenderSharedByTwoLoggersIsTracedOnce)
-{
-    fs::create_directories(logFolder);
-    const std::string shared = Utf8(home.Path() / "shared.log");
-    std::ofstream(logFolder / "KDefault.ini") << "log4j.rootLogger=Info, shared\n"
-                                                 "log4j.logger.kestova.tax=Warn, shared\n"
-                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                                 "log4j.appender.shared.File=" << shared << "\n"
-                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    const std::vector<std::string> lines = TraceLines(trace);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "log file " + shared + ": opened by the library"), 1);
-}
-
-// A FIFO nobody reads in the properties file's place is refused (not
-// taken for a file that cannot be opened), and the start logs from its
-// own settings.
-TEST_F(Traced, FifoInThePropertiesFilesPlaceIsRefused)
-{
-    fs::create_directories(logFolder);
-    const fs::path properties = logFolder / "KestovaLink.ini";
-    ASSERT_EQ(mkfifo(properties.c_str(), 0666), 0);
-    deadline = std::chrono::seconds(20); // only turns a hang into a failure
-    const e2e::LaunchResult result = Start();
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 4u);
-    ExpectLines(TraceLines(trace), {"properties file not written: " + Utf8(properties) + ": not a plain file (" +
-                                        Utf8(properties) + ": a FIFO)",
-                                    "logging configured from the launcher's own settings, not written to " +
-                                        Utf8(properties) + ": not a plain file (" + Utf8(properties) + ": a FIFO)"});
-    EXPECT_TRUE(fs::is_fifo(properties));
-}
-
-// Each cause in its own words: an override over the read limit.
-TEST_F(Traced, OverrideOverTheReadLimitIsTracedAsSuch)
-{
-    fs::create_directories(logFolder);
-    const fs::path override = logFolder / "KDefault.ini";
-    std::ofstream(override) << "#" << std::string(300 * 1024, '-') << "\n";
-    EXPECT_EQ(Start().exitCode, 4u);
-    const std::string path = Utf8(override);
-    ExpectLines(TraceLines(trace), {"logging: " + path + ": over the size limit (" + path +
-                                        ": 307202 bytes, over 262144); the library gets no settings",
-                                    "logging not configured"});
-}
-
-// An override that holds no settings (empty, or comments only) gives the
-// library nothing: not said to have configured it, and nothing of the
-// library's on the standard error (the library alone would complain there
-// that it has no appender; it could read the file, so it does not say it
-// could not).
-TEST_F(Traced, OverrideWithNoSettingsIsSaidToHoldNone)
-{
-    fs::create_directories(logFolder);
-    for (const char* text : {"", "# shared settings, all commented out\n! log4j.rootLogger=Info, x\n\n"}) {
-        std::ofstream(logFolder / "KDefault.ini") << text;
-        fs::remove(trace);
-        const e2e::LaunchResult result = Start();
-        EXPECT_EQ(result.exitCode, 4u);
-        const std::string path = Utf8(logFolder / "KDefault.ini");
-        const std::vector<std::string> lines = TraceLines(trace);
-        ExpectLines(lines, {"logging: " + path + ": holds no settings; the library gets no settings",
-                            "logging not configured"});
-        EXPECT_EQ(std::find(lines.begin(), lines.end(), "logging configured from the override " + path), lines.end());
-        EXPECT_EQ(result.standardError, "") << text;
-    }
-}
 
 // Without the trace, the standard error carries the library's own words
 // only where the library alone could not read the file either (held

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <optional>
 #include <shlobj.h>
 #include <string>
@@ -15,7 +14,9 @@
 #include <windows.h>
 
 #include "e2e/Launch.h"
+#include "logging/LogFolderWords.h"
 #include "support/TestEnvironment.h"
+#include "support/WineUnix.h"
 
 namespace loggingtest {
 
@@ -125,45 +126,6 @@ inline std::vector<fs::path> Below(const fs::path& folder)
     return {entries.begin(), entries.end()};
 }
 
-// Processes a test started. Whatever way the test leaves, none outlives it:
-// one still running is ended and waited for, so that it cannot write into
-// the next test's folders.
-class StartedProcesses {
-public:
-    StartedProcesses() = default;
-    ~StartedProcesses()
-    {
-        for (const HANDLE process : processes_) {
-            if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-                TerminateProcess(process, 1);
-                WaitForSingleObject(process, 30000);
-            }
-            CloseHandle(process);
-        }
-    }
-    StartedProcesses(const StartedProcesses&) = delete;
-    StartedProcesses& operator=(const StartedProcesses&) = delete;
-
-    // 0 when the process started, else the system's error code.
-    DWORD Start(const std::wstring& program, std::wstring line, const fs::path& folder)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.wstring().c_str(), &startup, &process))
-            return GetLastError();
-        CloseHandle(process.hThread);
-        processes_.push_back(process.hProcess);
-        return 0;
-    }
-
-    const std::vector<HANDLE>& Handles() const { return processes_; }
-
-private:
-    std::vector<HANDLE> processes_;
-};
-
 // What a program wrote to the debug output (OutputDebugString) from its
 // start to its end, run as a debuggee; its exit code once it ended.
 struct DebugOutput {
@@ -245,8 +207,20 @@ inline DebugOutput RunUnderDebugger(const fs::path& program, const std::wstring&
     return output;
 }
 
-class WindowsBootstrap : public ::testing::Test {
-protected:
+inline DWORD TypeOfFileAt(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return FILE_TYPE_UNKNOWN;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    return type;
+}
+
+// Members are public: the shared cases' rows reach them (StartFixtureInterface.h).
+class WindowsBootstrap : public ::testing::Test, public LogFolderWords<WindowsBootstrap> {
+public:
     void SetUp() override
     {
         documents = DefaultDocuments();
@@ -255,8 +229,12 @@ protected:
         Clear();
         testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", report.string());
     }
+    // What Unix made is removed the same way: a FIFO is not for the
+    // Windows calls of the clean-up.
     void TearDown() override
     {
+        for (const fs::path& path : madeWithUnix)
+            testsupport::RunUnixOn("rm -f {}", path);
         testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", "");
         Clear();
     }
@@ -271,14 +249,21 @@ protected:
             fs::remove(logFolder, ignored);
     }
 
-    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
+    // A start of the program (by default the built one) as the tests make it.
+    e2e::LaunchRequest Request(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
     {
         e2e::LaunchRequest request;
         request.program = program;
         request.arguments = {"--exit=2"};
         request.workingFolder = scratch.Path();
-        return e2e::Launch(request);
+        return request;
     }
+    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
+    {
+        return e2e::Launch(Request(program));
+    }
+
+    fs::path TestFolder() const { return scratch.Path(); }
 
     void ExpectRunReached(const e2e::LaunchResult& result) const
     {
@@ -294,6 +279,40 @@ protected:
     // The system starts no program from a path of 260 bytes or more, so the
     // module path the bootstrap reads always fits its buffer here.
     static constexpr bool kStartsFromLongPaths = false;
+    // The sample component logs nothing here (the copy that logs through the
+    // launcher's library is bin/logging-component/AppRun.dll): the library
+    // opens the log file and it stays empty.
+    static constexpr bool kComponentLogs = false;
+    // Under Wine, with the machine shared, a start that waits on nothing ends
+    // well within this.
+    static constexpr std::chrono::seconds kStartWithoutWaiting{20};
+
+    static void ExpectComponentLogIn(const fs::path& logFile) { EXPECT_EQ(ReadLong(logFile), "") << logFile; }
+
+    // The start runs as the test's own user: nothing to hand over.
+    void HandOver() const {}
+
+    // What no Windows call makes is made through Wine's Unix side; skipped
+    // where there is none.
+    void MakeWithUnix(const std::string& command, const fs::path& path)
+    {
+        fs::create_directories(path.parent_path());
+        if (!testsupport::RunUnixOn(command, path))
+            GTEST_SKIP() << "no Unix shell to run " << command << " with";
+        madeWithUnix.push_back(path);
+    }
+    void LinkToDevZero(const fs::path& path) { MakeWithUnix("ln -s /dev/zero {}", path); }
+    void MakeFifo(const fs::path& path) { MakeWithUnix("mkfifo {}", path); }
+    static void ExpectDeviceLinkKept(const fs::path& path)
+    {
+        EXPECT_EQ(TypeOfFileAt(path), static_cast<DWORD>(FILE_TYPE_CHAR)) << path;
+    }
+    // Wine's file calls do not see a FIFO: the Unix side looks (and marks
+    // its end only when it is one).
+    static void ExpectFifoKept(const fs::path& path)
+    {
+        EXPECT_TRUE(testsupport::RunUnixOn("test -p {} || exit", path)) << path;
+    }
 
     // A folder below the scratch folder whose full path has exactly the
     // given length.
@@ -319,45 +338,12 @@ protected:
     // Whether the default log folder was left as it was.
     bool DefaultLogFolderUnused() const { return !fs::exists(logFolder / "KestovaLink.ini"); }
 
-    // Starts the program count times at once and gives each start's exit
-    // code once all have ended (none for a start that did not end in time).
-    std::vector<std::optional<unsigned>> StartAtOnce(int count, const std::string& argument) const
-    {
-        const std::wstring program = (testsupport::ProgramFolder() / "KestovaLink.exe").wstring();
-        const std::wstring line = L"\"" + program + L"\" " + fs::path(argument).wstring();
-        StartedProcesses started;
-        std::vector<std::optional<unsigned>> codes;
-        for (int i = 0; i < count; ++i) {
-            DWORD error = started.Start(program, line, scratch.Path());
-            // With many processes starting at once under load, 64-bit Wine 8 now
-            // and then loses a new one before it has finished starting and
-            // answers ERROR_INTERNAL_ERROR (2 starts in 3,750 here). That start
-            // is made again, twice at most, while the others run, and said.
-            for (int again = 0; error == ERROR_INTERNAL_ERROR && again < 2; ++again) {
-                std::cerr << "start " << i + 1 << " of " << count << " failed with error " << error
-                          << "; starting it again\n";
-                error = started.Start(program, line, scratch.Path());
-            }
-            if (error != 0) {
-                ADD_FAILURE() << "start " << i + 1 << " of " << count << " failed with error " << error;
-                return codes;
-            }
-        }
-        for (const HANDLE process : started.Handles()) {
-            DWORD code = 0;
-            if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code))
-                codes.emplace_back(code);
-            else
-                codes.emplace_back();
-        }
-        return codes;
-    }
-
     testsupport::TemporaryFolder scratch;
     fs::path report = scratch.Path() / "run.txt";
     fs::path documents;
     fs::path logFolder;
     std::optional<MovedDocuments> movedDocuments;
+    std::vector<fs::path> madeWithUnix;
 };
 
 } // namespace loggingtest

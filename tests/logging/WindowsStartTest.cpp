@@ -3,23 +3,20 @@
 // file, with backslashes doubled in the log file's name and CR LF line ends;
 // whatever stands in its way, the start goes on to Run and what was there
 // is left as it was.
-// (The fifty starts, the obstacles and the path limits are cases both
-// targets share: StartCasesTest.cpp.)
+// (The fifty starts, the obstacles, the hostile files and the path limits
+// are cases both targets share: StartCasesTest.cpp.)
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 #include <regex>
 #include <windows.h>
 
 #include "e2e/Launch.h"
-#include "logging/HostileRows.h"
 #include "logging/WindowsStartFixture.h"
 #include "support/TestEnvironment.h"
-#include "support/WineUnix.h"
 
 namespace fs = std::filesystem;
 
@@ -97,143 +94,6 @@ TEST_F(WindowsBootstrap, LockedPropertiesFileIsKeptAndTheStartReachesRun)
     }
     EXPECT_EQ(testsupport::ReadFile(properties), earlier);
 }
-
-TEST_F(WindowsBootstrap, OverrideThatIsAFolderCountsAndNothingIsWritten)
-{
-    fs::create_directories(logFolder / "KDefault.ini");
-    ExpectRunReached(Start());
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLink.ini"));
-    EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
-}
-
-using testsupport::RunUnixOn;
-
-DWORD TypeOfFileAt(const fs::path& path)
-{
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return FILE_TYPE_UNKNOWN;
-    const DWORD type = GetFileType(file);
-    CloseHandle(file);
-    return type;
-}
-
-class HostileFiles;
-using HostileCase = loggingtest::HostileCase<HostileFiles>;
-
-// What stands where the bootstrap reads and writes: the start reaches Run
-// before its deadline, writes through no second name, and leaves the files
-// of others as they were.
-class HostileFiles : public WindowsBootstrap, public ::testing::WithParamInterface<HostileCase> {
-public:
-    using WindowsBootstrap::logFolder;
-    using WindowsBootstrap::scratch;
-
-    fs::path Properties() const { return logFolder / "KestovaLink.ini"; }
-    fs::path Override() const { return logFolder / "KDefault.ini"; }
-
-    fs::path PrivateFile()
-    {
-        const fs::path path = scratch.Path() / "private.txt";
-        std::ofstream(path, std::ios::binary) << "private notes\r\n";
-        Keep(path);
-        return path;
-    }
-
-    void MakeWithUnix(const std::string& command, const fs::path& path)
-    {
-        fs::create_directories(path.parent_path());
-        if (!RunUnixOn(command, path))
-            GTEST_SKIP() << "no Unix shell to run " << command << " with";
-        made.push_back(path);
-    }
-
-    // What Unix made is removed the same way: a FIFO is not for the
-    // Windows calls of the clean-up.
-    void TearDown() override
-    {
-        for (const fs::path& path : made)
-            RunUnixOn("rm -f {}", path);
-        WindowsBootstrap::TearDown();
-    }
-
-    void LinkToDevZero(const fs::path& path) { MakeWithUnix("ln -s /dev/zero {}", path); }
-    void MakeFifo(const fs::path& path) { MakeWithUnix("mkfifo {}", path); }
-    void Keep(const fs::path& path) { kept.emplace(path, std::string()); }
-
-    fs::path SharedLog() const { return scratch.Path() / "shared.log"; }
-
-    // A working override that logs to SharedLog.
-    void WriteOverride(const fs::path& path) const
-    {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << "log4j.rootLogger=Info, shared\n"
-                                                 "log4j.appender.shared=org.apache.log4j.FileAppender\n"
-                                                 "log4j.appender.shared.File=" << SharedLog().generic_string() << "\n"
-                                                 "log4j.appender.shared.layout=org.apache.log4j.SimpleLayout\n";
-    }
-
-    static void ExpectDeviceLinkKept(const fs::path& path)
-    {
-        EXPECT_EQ(TypeOfFileAt(path), static_cast<DWORD>(FILE_TYPE_CHAR));
-    }
-    // Wine's file calls do not see a FIFO: the Unix side looks (and marks
-    // its end only when it is one).
-    static void ExpectFifoKept(const fs::path& path) { EXPECT_TRUE(RunUnixOn("test -p {} || exit", path)) << path; }
-
-    void ExpectNothingGenerated() const
-    {
-        EXPECT_FALSE(fs::exists(Properties()));
-        EXPECT_FALSE(fs::exists(logFolder / "KestovaLink"));
-    }
-
-    // The library opens the override's log file as it reads the override.
-    // The sample component logs nothing here, so the own log file is
-    // opened by the library and stays empty.
-    void ExpectSharedLog() const { EXPECT_TRUE(fs::exists(SharedLog())); }
-    void ExpectOwnLog() const
-    {
-        const std::vector<fs::path> logs = Below(logFolder / "KestovaLink");
-        ASSERT_EQ(logs.size(), 1u);
-        const std::vector<std::string> dates = testsupport::DatesAroundToday();
-        EXPECT_NE(std::find_if(dates.begin(), dates.end(),
-                               [&](const std::string& date) {
-                                   return logs[0] == fs::path("KestovaLink.1.0.0Log_" + date + ".txt");
-                               }),
-                  dates.end())
-            << logs[0];
-        EXPECT_EQ(fs::file_size(logFolder / "KestovaLink" / logs[0]), 0u);
-    }
-
-    std::map<fs::path, std::string> kept;
-    std::vector<fs::path> made;
-};
-
-const std::vector<HostileCase> kHostileCases = loggingtest::SharedHostileRows<HostileFiles>();
-
-TEST_P(HostileFiles, StartReachesRunAndLeavesOtherFilesAlone)
-{
-    GetParam().arrange(*this);
-    if (IsSkipped())
-        return;
-    for (auto& [path, bytes] : kept)
-        bytes = testsupport::ReadFile(path);
-    e2e::LaunchRequest request;
-    request.program = testsupport::ProgramFolder() / "KestovaLink.exe";
-    request.arguments = {"--exit=2"};
-    request.workingFolder = scratch.Path();
-    request.deadline = std::chrono::seconds(20);
-    const e2e::LaunchResult result = e2e::Launch(request);
-    EXPECT_FALSE(result.timedOut);
-    ExpectRunReached(result);
-    for (const auto& [path, bytes] : kept)
-        EXPECT_TRUE(testsupport::ReadFile(path) == bytes) << path << " was changed";
-    GetParam().check(*this);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, HostileFiles, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return info.param.name; });
 
 // The start-up trace of the bootstrap's decisions, to a file whose name
 // the ANSI code page cannot hold.
