@@ -1,5 +1,6 @@
-// The binding of a build without the logging library: the decision is made
-// and traced all the same, and the trace says nothing was configured.
+// The binding of a start without the logging library (a build without it, or
+// a logging module the loader refused): the decision is made and traced all
+// the same, and the trace says nothing was configured.
 #include <string_view>
 
 #include "logging/LogBinding.h"
@@ -8,7 +9,7 @@ namespace {
 
 void SayNoLibrary(const KestovaLogTrace* trace)
 {
-    constexpr std::string_view kLine = "logging: this build has no logging library; nothing configured";
+    constexpr std::string_view kLine = "logging: no logging library loaded; nothing configured";
     if (trace != nullptr && trace->sink != nullptr)
         trace->sink(trace->context, KestovaLogText{kLine.data(), kLine.size()});
 }

@@ -76,7 +76,7 @@ TEST(StandInBinding, SaysThroughTheCallersTraceThatNothingWasConfigured)
     standIn.ApplyNothing(path, 1, &trace);
     standIn.ApplyForeign(path, path, path, &trace);
     standIn.ApplyOwn(&setting, 1, path, path, &trace);
-    const std::string line = "logging: this build has no logging library; nothing configured";
+    const std::string line = "logging: no logging library loaded; nothing configured";
     EXPECT_EQ(lines, (std::vector<std::string>{line, line, line}));
     EXPECT_EQ(standIn.IsConfigured(), 0);
     EXPECT_EQ(standIn.LibraryVersion().size, 0u);

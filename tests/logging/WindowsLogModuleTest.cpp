@@ -210,7 +210,7 @@ TEST_P(LogModuleStart, ReachesRunAndSaysWhatItLogsWith)
         EXPECT_EQ(text.find("without the logging library"), std::string::npos) << text;
         EXPECT_EQ(Below(logFolder / "KestovaLink").size(), 1u);
     } else {
-        EXPECT_NE(text.find("logging: this build has no logging library; nothing configured"), std::string::npos)
+        EXPECT_NE(text.find("logging: no logging library loaded; nothing configured"), std::string::npos)
             << text;
         EXPECT_EQ(LoggedBytes(), 0u);
     }
