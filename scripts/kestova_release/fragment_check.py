@@ -6,7 +6,8 @@ key file, every file's Source the variable and the package's path with
 forward slashes and its Name that path's file name, installing exactly the
 files the manifest says are installed, each where it says; every installed
 DLL whose version block does not carry the release's version a companion
-file of one that does, so that an upgrade replaces it."""
+file of one that does, and not its component's key file, so that an upgrade
+replaces it."""
 import re
 from xml.etree import ElementTree
 
@@ -78,6 +79,11 @@ def check_fragment(contents, installed, versioned=()):
         if file.get("CompanionFile") not in versioned_ids:
             faults.append(f"{FRAGMENT}: {path} carries no version of the release and is no companion file of "
                           f"one that does (CompanionFile): an upgrade would keep the old copy")
+        elif file.get("KeyPath") == "yes":
+            # Windows Installer versions a component's key file by its own
+            # version alone, whatever it names as its companion.
+            faults.append(f"{FRAGMENT}: {path} is a companion file and its component's key file: "
+                          f"the companion rule does not hold for a key file")
     if set(found) != set(installed):
         faults.append(f"{FRAGMENT}: installs {sorted(found)}, not {sorted(installed)}")
     for path in sorted(set(found) & set(installed)):

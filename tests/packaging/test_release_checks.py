@@ -334,6 +334,9 @@ class ShippedBesideTheProgram(unittest.TestCase):
             (fragment, replaced(b'CompanionFile="KestovaLink.KestovaLog.dll"',
                                 b'CompanionFile="KestovaLink.liblog4cxx.dll"', -1),
              "bin/KestovaLog/libstdc++-6.dll carries no version of the release and is no companion file"),
+            (fragment, lambda data: replaced(b'Name="liblog4cxx.dll"', b'Name="liblog4cxx.dll" KeyPath="yes"')(
+                replaced(b'Name="KestovaLog.dll" KeyPath="yes"', b'Name="KestovaLog.dll"')(data)),
+             "bin/KestovaLog/liblog4cxx.dll is a companion file and its component's key file"),
             ("bin/libstdc++-6.dll", lambda data: MANIFEST.entry("bin/KestovaLog/libstdc++-6.dll").built.read_bytes(),
              "bin/libstdc++-6.dll: a DLL in the host's program folder"),
             ("sdk/include/log4cxx/private/log4cxx_private.h", lambda data: b"#define LOG4CXX_X 1\r\n",
