@@ -140,7 +140,14 @@ const TraceCase kTraceCases[] = {
      },
      {},
      {},
-     [](const Traced& t, const e2e::LaunchResult&, const std::vector<std::string>&) { t.ExpectKeptAndAbsent(); }},
+     [](const Traced& t, const e2e::LaunchResult& result, const std::vector<std::string>&) {
+         t.ExpectKeptAndAbsent();
+         // Refused without a trace to say it in: said once on standard error.
+         const std::string secondName = Utf8(t.home.Path() / U8("追跡 2.log"));
+         EXPECT_EQ(result.standardError, "KestovaLink: trace file not written: " + secondName +
+                                             ": a file with a second name (a snapshot or backup), left alone (" +
+                                             secondName + ": 2 names)\n");
+     }},
     {"OverrideFoundByAnotherLetterCase", [](Traced& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
      {"override found: LOG/kdefault.ini", "logging configured from the override LOG/kdefault.ini"}},
     {"OverrideThatCannotBeRead", [](Traced& t) { fs::create_directories(t.Override()); },
