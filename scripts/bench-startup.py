@@ -6,8 +6,14 @@ so drift in the machine's load falls on all of them alike), reports the
 median wall time of each over all its runs and the ratios, and, natively,
 splits one start's instructions (callgrind) by the binary they run in.
 
-Usage: bench-startup.py BIN_FOLDER [--runs N] [--wine]
-       (N runs per command, in batches of BATCH; default 100)
+Usage: bench-startup.py BIN_FOLDER [--runs N] [--batch B] [--wine]
+       (N runs per command, default 100, in rounds of one batch of B runs
+       of each command, default 10)
+Besides each command's median over all its runs, the ratios are given per
+round (a batch's median against the reference's batch median of the same
+round), as the median of those ratios and their quartiles: on a virtual
+machine whose host takes time from it in bursts, a round's commands share
+the burst, so the per-round ratio is steadier than the ratio of medians.
 With --wine the Windows build in BIN_FOLDER runs under the Wine of its word
 size: 32-bit Wine for the i686 product, 64-bit Wine for the x86-64 build.
 Where the build declares a package (its release-manifest.json), the starts
@@ -51,23 +57,29 @@ def ready_properties(log_file):
             "log4j.appender.kAppender.layout.ConversionPattern = %d{yyyy-MM-dd HH:mm:ss} [%5p] %f(%L) %M - %m%n\n")
 
 
-BATCH = 10
-
-
-def alternate(commands, runs):
-    """Median wall time per command, hyperfine batches taken in turn."""
-    times = {name: [] for name, _, _ in commands}
+def alternate(commands, runs, batch):
+    """Per command, the wall times of its batches, hyperfine batches taken in turn (one round: one batch each)."""
+    rounds = {name: [] for name, _, _ in commands}
     with tempfile.TemporaryDirectory() as scratch:
         export = os.path.join(scratch, "batch.json")
-        for _ in range(max(1, runs // BATCH)):
+        for _ in range(max(1, runs // batch)):
             for name, argv, env in commands:
                 subprocess.run(["hyperfine", "--shell=none", "--ignore-failure", "--style=none", "--warmup=1",
-                                f"--runs={BATCH}", "--output=null", f"--export-json={export}",
+                                f"--runs={batch}", "--output=null", f"--export-json={export}",
                                 shlex.join(argv)],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
                 with open(export) as f:
-                    times[name] += json.load(f)["results"][0]["times"]
-    return {name: statistics.median(values) for name, values in times.items()}, len(next(iter(times.values())))
+                    rounds[name].append(json.load(f)["results"][0]["times"])
+    return rounds
+
+
+def ratio_by_round(rounds, name, reference):
+    """Median and quartiles of a command's batch median over the reference's, round by round."""
+    ratios = [statistics.median(a) / statistics.median(b) for a, b in zip(rounds[name], rounds[reference])]
+    if len(ratios) < 4:
+        return f"{statistics.median(ratios):.3f} by round ({len(ratios)} rounds)"
+    q1, q2, q3 = statistics.quantiles(ratios, n=4)
+    return f"{q2:.3f} by round, quartiles {q1:.3f} to {q3:.3f} ({len(ratios)} rounds)"
 
 
 def callgrind_split(argv, env):
@@ -155,12 +167,28 @@ def load_average():
 
 def main():
     args = sys.argv[1:]
-    if not args:
+    if "--help" in args or "-h" in args:
+        print(__doc__)
+        return 0
+    values = {"--runs": 100, "--batch": 10}
+    flags, rest = set(), []
+    while args:
+        word = args.pop(0)
+        if word in values and args and args[0].isdigit() and int(args[0]) > 0:
+            values[word] = int(args.pop(0))
+        elif word == "--wine":
+            flags.add(word)
+        elif word.startswith("-") or rest:
+            print(f"bench-startup.py: unexpected argument {word!r}\n{__doc__}", file=sys.stderr)
+            return 2
+        else:
+            rest.append(word)
+    if not rest:
         print(__doc__, file=sys.stderr)
         return 2
-    bin_folder = os.path.abspath(args[0])
-    runs = int(args[args.index("--runs") + 1]) if "--runs" in args else 100
-    wine = "--wine" in args
+    bin_folder = os.path.abspath(rest[0])
+    runs, batch = values["--runs"], values["--batch"]
+    wine = "--wine" in flags
     build = os.path.dirname(bin_folder)
     # Under Wine the starts' files lie beside the build's prefix, on the same
     # file system as the launcher's own.
@@ -211,14 +239,18 @@ def main():
                          generated),
                         ("bare hand-off", [os.path.join(bin_folder, "bare_handoff")], generated)]
         print(f"load average (1, 5, 15 min) before: {load_average()}")
-        medians, taken = alternate(commands, runs)
-        print(f"hyperfine, {taken} runs each in alternating batches of {BATCH}; median wall time")
+        rounds = alternate(commands, runs, batch)
+        medians = {name: statistics.median(t for batch_times in taken for t in batch_times)
+                   for name, taken in rounds.items()}
+        taken = sum(len(batch_times) for batch_times in next(iter(rounds.values())))
+        print(f"hyperfine, {taken} runs each in alternating batches of {batch}; median wall time")
         for name, value in medians.items():
             print(f"  {name:28s} {value * 1000:8.2f} ms")
         print(f"load average (1, 5, 15 min) after: {load_average()}")
         if wine:
             for reference in ("configure-only reference", "documents hand-off", "bare hand-off"):
-                print(f"  launcher / {reference}: {medians['launcher'] / medians[reference]:.3f}")
+                print(f"  launcher / {reference}: {medians['launcher'] / medians[reference]:.3f}; "
+                      f"{ratio_by_round(rounds, 'launcher', reference)}")
             # What each step adds to the bare hand-off, from the medians.
             step = lambda a, b: (medians[a] - medians[b]) * 1000
             print("  loading and configuring the library (configure-only reference - bare hand-off): "
@@ -234,7 +266,8 @@ def main():
         else:
             reference = medians["configure-only reference"]
             for name in ("launcher, generated", "launcher, override"):
-                print(f"  {name} / configure-only reference: {medians[name] / reference:.3f}")
+                print(f"  {name} / configure-only reference: {medians[name] / reference:.3f}; "
+                      f"{ratio_by_round(rounds, name, 'configure-only reference')}")
             if shutil.which("valgrind"):
                 totals = callgrind_split(launcher, generated)
                 whole = sum(totals.values())
