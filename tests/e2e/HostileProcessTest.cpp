@@ -12,6 +12,7 @@
 
 #include "e2e/Installed.h"
 #include "e2e/Launch.h"
+#include "support/Sanitizer.h"
 #include "support/TestEnvironment.h"
 
 #if !defined(_WIN32)
@@ -27,14 +28,6 @@ namespace {
 
 constexpr bool kLogFiles = KESTOVA_TEST_LOG_FILES != 0; // the build configures a logging library
 
-// A sanitizer's runtime opens files of its own in the launcher (its checks
-// of the library's objects among them), so a start with the descriptors
-// counted out for the launcher alone tells nothing there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
 
 enum class Start {
     Installed,       // from a folder with the launcher and the component
@@ -231,7 +224,10 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     const HostileCase& hostile = GetParam();
     if (e2e::kWindows && !hostile.onWindows)
         GTEST_SKIP() << "a POSIX condition";
-    if (kSanitized && hostile.freeDescriptors)
+    // A sanitizer's runtime opens files of its own in the launcher (its checks
+    // of the library's objects among them), so a start with the descriptors
+    // counted out for the launcher alone tells nothing there.
+    if (testsupport::kSanitized && hostile.freeDescriptors)
         GTEST_SKIP() << "the sanitizer's runtime takes descriptors of its own";
 #if !defined(_WIN32)
     if (hostile.placed != Placed::Plainly && geteuid() != 0)

@@ -23,6 +23,7 @@
 
 #include "logging/StartFixture.h"
 #include "platform/TextFile.h"
+#include "support/Sanitizer.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -147,7 +148,7 @@ public:
         request.arguments = {configuration.string()};
         request.workingFolder = home.Path();
         request.user = user;
-        request.deadline = std::chrono::seconds(60);
+        request.deadline = std::chrono::seconds(60 * testsupport::kDeadlineStretch);
         return e2e::Launch(request);
     }
 
@@ -841,7 +842,7 @@ TEST_P(LibraryHandOver, StartLogsWhereTheLibraryWouldOrRefusesOnlyWhatCannotEnd)
     }
     RememberKept();
 
-    deadline = std::chrono::seconds(60); // only turns a hang into a failure
+    deadline = std::chrono::seconds(60 * testsupport::kDeadlineStretch); // only turns a hang into a failure
     const e2e::LaunchResult result = Start();
 
     EXPECT_FALSE(result.timedOut);
@@ -904,7 +905,7 @@ TEST_F(FifoShipper, OverrideLoggingIntoAFifoThatIsReadGetsItsLines)
                 break;
         _exit(0);
     }
-    deadline = std::chrono::seconds(60);
+    deadline = std::chrono::seconds(60 * testsupport::kDeadlineStretch);
     const e2e::LaunchResult result = Start();
     // Should the launcher never have opened the FIFO, this lets the shipper end.
     close(open(fifo.c_str(), O_WRONLY | O_NONBLOCK));

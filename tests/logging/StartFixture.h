@@ -19,6 +19,7 @@
 #include "e2e/Launch.h"
 #include "logging/LogFolderWords.h"
 #include "platform/Text.h"
+#include "support/Sanitizer.h"
 #include "support/TestEnvironment.h"
 
 namespace loggingtest {
@@ -181,7 +182,7 @@ public:
     void ExpectComponentLogIn(const fs::path& logFile) const { ExpectOneInfoLine(logFile); }
 
     std::optional<unsigned> user; // whom the launcher runs as, when not as this process's user
-    std::chrono::milliseconds deadline{60000};
+    std::chrono::milliseconds deadline{60000 * testsupport::kDeadlineStretch};
     std::optional<unsigned long> fileSizeLimit;
     std::string savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
     testsupport::TemporaryFolder home;
