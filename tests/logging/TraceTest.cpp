@@ -49,6 +49,26 @@ public:
         Bootstrap::TearDown();
     }
 
+    // KESTOVA_TRACE names a second name (these bytes, in the home folder) of
+    // a private file.
+    void TraceToSecondName(const std::string& name)
+    {
+        const fs::path secondName = home.Path() / fs::path(name);
+        fs::create_hard_link(PrivateFile(), secondName);
+        testsupport::SetVariable("KESTOVA_TRACE", secondName.native());
+    }
+
+    // Refused without a trace to say it in: said once on standard error, the
+    // name as shown.
+    void ExpectSecondNameRefused(const e2e::LaunchResult& result, const std::string& shown) const
+    {
+        ExpectKeptAndAbsent();
+        const std::string secondName = Utf8(home.Path()) + "/" + shown;
+        EXPECT_EQ(result.standardError, "KestovaLink: trace file not written: " + secondName +
+                                            ": a file with a second name (a snapshot or backup), left alone (" +
+                                            secondName + ": 2 names)\n");
+    }
+
     fs::path trace = home.Path() / U8("追跡.log");
 };
 
@@ -132,21 +152,19 @@ const TraceCase kTraceCases[] = {
       "a file it can write)"}},
     // The trace appends to a file of one name only: through a second name it
     // would write into someone else's file.
-    {"SecondNameOfAPrivateFileIsNoTraceDestination",
-     [](Traced& t) {
-         const fs::path secondName = t.home.Path() / U8("追跡 2.log");
-         fs::create_hard_link(t.PrivateFile(), secondName);
-         testsupport::SetVariable("KESTOVA_TRACE", Utf8(secondName));
-     },
+    {"SecondNameOfAPrivateFileIsNoTraceDestination", [](Traced& t) { t.TraceToSecondName("追跡 2.log"); },
      {},
      {},
      [](const Traced& t, const e2e::LaunchResult& result, const std::vector<std::string>&) {
-         t.ExpectKeptAndAbsent();
-         // Refused without a trace to say it in: said once on standard error.
-         const std::string secondName = Utf8(t.home.Path() / U8("追跡 2.log"));
-         EXPECT_EQ(result.standardError, "KestovaLink: trace file not written: " + secondName +
-                                             ": a file with a second name (a snapshot or backup), left alone (" +
-                                             secondName + ": 2 names)\n");
+         t.ExpectSecondNameRefused(result, "追跡 2.log");
+     }},
+    // The variable holds the system's bytes, here a Latin-1 name that is no
+    // UTF-8: the line shows it in UTF-8, the byte it cannot read as "?".
+    {"SecondNameInBytesOfAnotherCharsetIsSaidInUtf8", [](Traced& t) { t.TraceToSecondName("caf\xE9 2.log"); },
+     {},
+     {},
+     [](const Traced& t, const e2e::LaunchResult& result, const std::vector<std::string>&) {
+         t.ExpectSecondNameRefused(result, "caf? 2.log");
      }},
     {"OverrideFoundByAnotherLetterCase", [](Traced& t) { t.WriteOverride(t.logFolder / "kdefault.ini"); },
      {"override found: LOG/kdefault.ini", "logging configured from the override LOG/kdefault.ini"}},

@@ -42,6 +42,11 @@ std::string AnsiToOs(std::string_view ansiBytes)
     return ConvertCharset("CP932", OsCharset(), ansiBytes, 1, "?");
 }
 
+std::string Utf8FromOs(std::string_view osBytes)
+{
+    return ConvertCharset(OsCharset(), "UTF-8", osBytes, 1, "?");
+}
+
 void OpenConvertersAhead()
 {
     const char* const os = OsCharset();

@@ -14,6 +14,10 @@ const char* OsCharset();
 std::string AnsiFromOs(std::string_view osBytes);
 std::string AnsiToOs(std::string_view ansiBytes);
 
+// The system's bytes as UTF-8, for text that is shown (the trace, the
+// diagnostic lines): a byte the locale's charset cannot read shows as "?".
+std::string Utf8FromOs(std::string_view osBytes);
+
 // Opens every conversion the program makes (code page 932, UTF-16, UTF-8
 // and the locale's charset) on this thread now, while descriptors are free
 // to load their tables: later ones then need none.

@@ -6,7 +6,6 @@
 
 #include "platform/ErrorCodes.h"
 #include "platform/posix/ExecutablePath.h"
-#include "platform/posix/Iconv.h"
 #include "platform/posix/OsText.h"
 
 namespace platform {
@@ -45,7 +44,7 @@ OwnModule LoadOwnModule(std::string_view folder, std::string_view file, const ch
     if (!program)
         return Refused(std::move(report), ModuleFault::NoFolder, kERROR_PATH_NOT_FOUND,
                        "the executable's path cannot be named");
-    report.path = posix::ConvertCharset(posix::OsCharset(), "UTF-8", *program, 1, "?");
+    report.path = posix::Utf8FromOs(*program);
     void* const found = entry != nullptr ? dlsym(RTLD_DEFAULT, entry) : nullptr;
     if (found == nullptr) {
         const std::string cause =

@@ -7,6 +7,7 @@
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/ExecutablePath.h"
 #include "platform/posix/JudgedPath.h"
+#include "platform/posix/OsText.h"
 
 namespace platform {
 namespace {
@@ -41,10 +42,11 @@ public:
         // (by a second name it would write into someone else's file).
         posix::Judged judged = posix::OpenJudged(value, {Want::Append, Create::Object, false, false});
         if (judged.object.IsOpen() && judged.info.st_nlink != 1)
-            judged.check = FileCheck{FileStanding::SecondName, judged.where + ": " +
+            judged.check = FileCheck{FileStanding::SecondName, posix::Utf8FromOs(judged.where) + ": " +
                                                                    std::to_string(judged.info.st_nlink) + " names"};
         if (!judged.check.IsPlainFile()) {
-            trace::SayRefused(value, judged.check);
+            // The value is in the system's bytes; the line is UTF-8.
+            trace::SayRefused(posix::Utf8FromOs(value), judged.check);
             return;
         }
         descriptor_ = judged.object.Get();
