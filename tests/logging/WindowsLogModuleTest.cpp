@@ -17,6 +17,7 @@
 #include "logging/LogModuleFiles.h"
 #include "logging/WindowsStartFixture.h"
 #include "logging/win32/LoggingModules.h"
+#include "support/Display.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,8 @@ protected:
 
 TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     const fs::path program = Install();
     fs::remove(program.parent_path() / "AppRun.dll");
     ExpectTheBox(program);
@@ -108,6 +111,8 @@ TEST_F(LogModuleInstall, ComponentLogsThroughTheLaunchersLibraryAndEndsWithRunsR
 // 0x80070005 for it.)
 TEST_F(LogModuleInstall, ComponentThatLogsWithoutTheLaunchersLoggingEndsInTheBox)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     const fs::path program = startedProgram;
     fs::remove(program.parent_path() / kLogModuleFolder / "KestovaLog.dll");
     const fs::path trace = scratch.Path() / "trace.log";
