@@ -10,7 +10,7 @@ as_root() {
 packages=(
     build-essential cmake ninja-build pkg-config git patch
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
-    wine wine32:i386 wine64 xvfb xauth
+    wine wine32:i386 wine64 xvfb xauth x11-utils
     locales fonts-ipafont-gothic
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     liblog4cxx-dev

@@ -12,6 +12,7 @@
 
 #include "e2e/Installed.h"
 #include "e2e/Launch.h"
+#include "support/Display.h"
 #include "support/Sanitizer.h"
 #include "support/TestEnvironment.h"
 
@@ -229,6 +230,8 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     // counted out for the launcher alone tells nothing there.
     if (testsupport::kSanitized && hostile.freeDescriptors)
         GTEST_SKIP() << "the sanitizer's runtime takes descriptors of its own";
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay(); why && hostile.box)
+        GTEST_SKIP() << *why;
 #if !defined(_WIN32)
     if (hostile.placed != Placed::Plainly && geteuid() != 0)
         GTEST_SKIP() << "another account's component and a shared folder need root to make";

@@ -9,9 +9,11 @@
 #include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "e2e/Installed.h"
 #include "e2e/Launch.h"
+#include "support/Display.h"
 #include "support/TestEnvironment.h"
 #if defined(_WIN32)
 #include "support/WineUnix.h"
@@ -133,6 +135,8 @@ TEST_F(Launcher, ShowStateFromStartupInformationReachesRun)
 
 TEST_F(Launcher, MissingComponentShowsTheBoxAndEndsWithMinusOne)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     auto request = Request();
     request.program = Install(installed.Path());
     request.closeBox = true;
@@ -141,6 +145,8 @@ TEST_F(Launcher, MissingComponentShowsTheBoxAndEndsWithMinusOne)
 
 TEST_F(Launcher, ComponentInTheCurrentFolderIsNeverLoaded)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     auto request = Request();
     request.program = Install(installed.Path());
     fs::copy_file(testsupport::ProgramFolder() / kComponent, planted.Path() / kComponent);
@@ -159,6 +165,8 @@ class FaultyComponent : public Launcher, public ::testing::WithParamInterface<Fa
 // A component that loads but cannot give an AppRun: the box and -1, no crash.
 TEST_P(FaultyComponent, ShowsTheBoxAndEndsWithMinusOne)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     auto request = Request();
     request.program = Install(installed.Path());
     fs::copy_file(testsupport::ProgramFolder() / "faults" / GetParam().folder / kComponent,
@@ -383,6 +391,8 @@ TEST_F(Launcher, MissingDependentAssemblyStopsTheStart)
     auto request = Request();
     request.program = Install(installed.Path(), {kComponent});
     request.closeBox = true;
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay(); why && UnderWine())
+        GTEST_SKIP() << *why;
     const auto result = e2e::Launch(request);
     if (UnderWine())
         ExpectFatalBox(result);

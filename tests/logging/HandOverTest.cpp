@@ -56,7 +56,7 @@ public:
     using NoWriteAccess::logFolder;
     using NoWriteAccess::UseDocuments;
     using NoWriteAccess::GiveToAnotherAccount;
-    using NoWriteAccess::ExpectOneInfoLine;
+    using NoWriteAccess::ExpectComponentLogIn;
     using NoWriteAccess::user;
     using NoWriteAccess::Override;
     using NoWriteAccess::Properties;
@@ -345,7 +345,7 @@ void ExpectRolledOverInPlace(const LibraryHandOver& t)
     const fs::path backup = active.string() + ".1";
     ASSERT_TRUE(fs::exists(backup)) << backup;
     EXPECT_GE(fs::file_size(backup), 5u * 1024 * 1024);
-    t.ExpectOneInfoLine(active);
+    t.ExpectComponentLogIn(active);
     std::set<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(t.documents))
         names.insert(fs::relative(entry.path(), t.documents).string());
@@ -627,7 +627,7 @@ const HandOverCase kHandOverCases[] = {
                                 t.OwnLogFolder() / ("KestovaLink.1.0.0Log_" + date + ".txt"));
      },
      [](const LibraryHandOver& t) {
-         t.ExpectOneInfoLine(t.home.Path() / "disk2" / (testsupport::DatesAroundToday()[1] + ".txt"));
+         t.ExpectComponentLogIn(t.home.Path() / "disk2" / (testsupport::DatesAroundToday()[1] + ".txt"));
      }},
     {"LinkOfAnotherAccountAsTheLogFile",
      [](LibraryHandOver& t) {
@@ -877,7 +877,7 @@ TEST_F(WithoutUmask, LauncherMakesItsFoldersForTheUserAloneAndLogs)
         EXPECT_EQ(fs::status(folder).permissions() & (fs::perms::group_write | fs::perms::others_write),
                   fs::perms::none)
             << folder;
-    ExpectOneInfoLine(own / LibraryHandOver::TodaysLogName());
+    ExpectComponentLogIn(own / LibraryHandOver::TodaysLogName());
 }
 
 // A log shipper reading a FIFO that an override names gets the lines: the

@@ -2,8 +2,11 @@
 // a start leaves in it: the files the start reads and writes, the small
 // override the tests write, and what each check means. Written once for all
 // fixtures; a fixture gives its log folder (`logFolder`), the folder of the
-// test's own files (`TestFolder()`) and whether the sample component logs a
-// line there (`kComponentLogs`).
+// test's own files (`TestFolder()`), the program's file name
+// (`ProgramFileName()`), what Run returns in its starts (`kRunResult`, given
+// as --exit=N) and the line end the library writes (`kLineEnd`). Every
+// fixture's starts load a component that logs its Run line through the
+// launcher's library.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -97,21 +101,31 @@ public:
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(OwnLogFolder())));
     }
 
-    // The override configured the library: it opened the override's log,
-    // which holds what the sample component logged.
+    // The override configured the library: its log holds the component's
+    // one line, as the override's layout lays it out.
     void ExpectSharedLog() const
     {
         ASSERT_TRUE(std::filesystem::exists(SharedLog()));
         const std::string log = testsupport::ReadFile(SharedLog());
-        if (Fixture::kComponentLogs)
-            EXPECT_EQ(log.rfind("shared INFO Run: ", 0), 0u) << log;
-        else
-            EXPECT_EQ(log, "");
+        EXPECT_TRUE(std::regex_match(log, std::regex("shared INFO " + RunLine()))) << log;
+    }
+
+    // The start's own configuration configured the library: the log file
+    // holds the component's one line, as the own layout lays it out, and
+    // nothing of what it logs at Debug. (The library's %f gives the source
+    // file's name natively, the path the build gave the compiler on
+    // Windows.)
+    void ExpectComponentLogIn(const std::filesystem::path& logFile) const
+    {
+        const std::string log = Fixture::ReadAnyLength(logFile);
+        static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[ INFO\] (samples/apprun/)?SampleLogLog4cxx\.cpp)"
+                                     R"(\(\d+\) LogRunCalled - )" + RunLine());
+        EXPECT_TRUE(std::regex_match(log, line)) << logFile << ": " << log;
     }
 
     // The start's own configuration configured the library, from the text
     // it writes (whether or not the file could be written): its own log
-    // folder holds one file, of the start's date, holding what the sample
+    // folder holds one file, of the start's date, holding what the
     // component logged.
     void ExpectOwnLog() const
     {
@@ -121,7 +135,7 @@ public:
         EXPECT_TRUE(std::any_of(dates.begin(), dates.end(), [&](const std::string& date) {
             return logs[0] == std::filesystem::path(OwnLogName(date));
         })) << logs[0];
-        Self().ExpectComponentLogIn(OwnLogFolder() / logs[0]);
+        ExpectComponentLogIn(OwnLogFolder() / logs[0]);
     }
 
     // The properties file the start wrote: its seven lines, whole.
@@ -134,6 +148,17 @@ public:
     std::vector<std::filesystem::path> absent;
 
 private:
+    // The component's message for a start of the fixture's, as a pattern,
+    // with its line end: the whole command line, which ends in the
+    // program's name (quoted on Windows) and the start's argument, and the
+    // show state the start gives.
+    static std::string RunLine()
+    {
+        const std::string program = std::regex_replace(Fixture::ProgramFileName(), std::regex(R"(\.)"), R"(\.)");
+        return "Run: .*" + program + "\"? --exit=" + std::to_string(Fixture::kRunResult) +
+               R"( \(show state 10\))" + Fixture::kLineEnd;
+    }
+
     const Fixture& Self() const { return static_cast<const Fixture&>(*this); }
 };
 

@@ -189,10 +189,10 @@ TEST_P(Refusals, AreSaidOnTheStandardErrorWithTheFileAndWhy)
         ExpectSharedLog();
     } else if (GetParam().propertiesWhy != nullptr) {
         EXPECT_EQ(testsupport::ReadFile(Properties()), "theirs\n");
-        ExpectOneInfoLine(logFolder / "KestovaLink" /
+        ExpectComponentLogIn(logFolder / "KestovaLink" /
                           ("KestovaLink.1.0.0Log_" + testsupport::DatesAroundToday()[1] + ".txt"));
     } else {
-        ExpectOneInfoLine(LogFileNamedIn(testsupport::ReadFile(Properties())));
+        ExpectComponentLogIn(LogFileNamedIn(testsupport::ReadFile(Properties())));
     }
 }
 

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -75,7 +74,7 @@ public:
         e2e::LaunchRequest request;
         request.program = program;
         request.workingFolder = home.Path();
-        request.arguments = {"--exit=4"};
+        request.arguments = {"--exit=" + std::to_string(kRunResult)};
         request.user = user;
         request.deadline = deadline;
         request.fileSizeLimit = fileSizeLimit;
@@ -92,14 +91,15 @@ public:
     // side is WindowsStartFixture.h).
     static std::string ProgramFileName() { return "KestovaLink"; }
     static constexpr bool kStartsFromLongPaths = true; // the system starts a program from any path
-    static constexpr bool kComponentLogs = true;       // the sample component logs its Run line
+    static constexpr unsigned kRunResult = 4;          // what Run returns in the tests' starts (--exit=N)
+    static constexpr char kLineEnd[] = "\n";           // the library's line end here
     // A start that waits on nothing ends well within this; the library alone
     // reading an override of 800 kB takes 8 s.
     static constexpr std::chrono::seconds kStartWithoutWaiting{5};
 
     void ExpectRunReached(const e2e::LaunchResult& result) const
     {
-        EXPECT_EQ(result.exitCode, 4u);
+        EXPECT_EQ(result.exitCode, kRunResult);
         EXPECT_TRUE(fs::exists(home.Path() / "run.txt"));
     }
 
@@ -169,17 +169,6 @@ public:
             return {};
         return U8(platform::AnsiToUtf8(lines[4].substr(prefix.size()))); // the file is in code page 932
     }
-
-    void ExpectOneInfoLine(const fs::path& logFile) const
-    {
-        const std::string log = testsupport::ReadFile(logFile);
-        static const std::regex line(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \[ INFO\] SampleLogLog4cxx\.cpp\(\d+\) )"
-                                     R"(LogRunCalled - Run: .*KestovaLink --exit=4 \(show state 10\)\n)");
-        EXPECT_TRUE(std::regex_match(log, line)) << logFile << ": " << log;
-        EXPECT_EQ(log.find("debug detail"), std::string::npos);
-    }
-    // What the sample component logged through the library here.
-    void ExpectComponentLogIn(const fs::path& logFile) const { ExpectOneInfoLine(logFile); }
 
     std::optional<unsigned> user; // whom the launcher runs as, when not as this process's user
     std::chrono::milliseconds deadline{60000 * testsupport::kDeadlineStretch};

@@ -26,8 +26,11 @@ concept StartFixture = requires(F& fixture, const F& done, const std::filesystem
     { F::InstallCopy(path) } -> std::same_as<std::filesystem::path>;
     // Whether the system starts a program from a path of 260 bytes or more.
     { F::kStartsFromLongPaths } -> std::convertible_to<bool>;
-    // Whether the sample component logs its Run line through the library.
-    { F::kComponentLogs } -> std::convertible_to<bool>;
+    // What Run returns in those starts (given as --exit=N), and the line end
+    // the library writes: the component the starts load logs its Run line
+    // through the launcher's library.
+    { F::kRunResult } -> std::convertible_to<unsigned>;
+    { F::kLineEnd } -> std::convertible_to<std::string>;
 
     // Folders and files, at any length the target's paths take.
     { done.TestFolder() } -> std::convertible_to<std::filesystem::path>;

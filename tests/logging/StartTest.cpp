@@ -32,7 +32,7 @@ TEST_F(Bootstrap, GeneratedConfigurationSendsInfoToTheDatedFile)
     ASSERT_FALSE(logFile.empty()) << properties;
     EXPECT_EQ(logFile.parent_path(), logFolder / "KestovaLink");
     EXPECT_TRUE(std::regex_match(logFile.filename().string(), std::regex(R"(KestovaLink\.1\.0\.0Log_\d{8}\.txt)")));
-    ExpectOneInfoLine(logFile);
+    ExpectComponentLogIn(logFile);
 }
 
 TEST_F(Bootstrap, JapaneseDocumentsFolderGetsTheLogAndNothingLandsElsewhere)
@@ -42,7 +42,7 @@ TEST_F(Bootstrap, JapaneseDocumentsFolderGetsTheLogAndNothingLandsElsewhere)
     EXPECT_EQ(result.exitCode, 4u);
     const fs::path logFile = LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
     EXPECT_EQ(logFile.parent_path(), logFolder / "KestovaLink");
-    ExpectOneInfoLine(logFile);
+    ExpectComponentLogIn(logFile);
     for (const std::string& entry : Tree(home.Path())) {
         const bool expected = entry.rfind("Documents", 0) == 0 || entry.rfind("書類 表ソ", 0) == 0 ||
                               entry.rfind(".config", 0) == 0 || entry == "run.txt";
@@ -79,7 +79,7 @@ TEST_P(BackslashInDocuments, EverythingStaysInsideTheDocumentsFolder)
         for (const auto& entry : fs::directory_iterator(logFolder / "KestovaLink"))
             logs.push_back(entry.path());
     ASSERT_EQ(logs.size(), 1u);
-    ExpectOneInfoLine(logs[0]);
+    ExpectComponentLogIn(logs[0]);
     for (const std::string& entry : Tree(home.Path())) {
         const bool expected = entry.rfind(name, 0) == 0 || entry.rfind("Documents", 0) == 0 ||
                               entry.rfind(".config", 0) == 0 || entry == "run.txt";
@@ -97,7 +97,7 @@ TEST_F(Bootstrap, JapaneseDocumentsFolderInThePlainCLocale)
     EXPECT_EQ(Start().exitCode, 4u);
     const fs::path logFile = LogFileNamedIn(testsupport::ReadFile(logFolder / "KestovaLink.ini"));
     EXPECT_EQ(logFile.parent_path(), logFolder / "KestovaLink");
-    ExpectOneInfoLine(logFile);
+    ExpectComponentLogIn(logFile);
 }
 
 struct OverrideCase {
@@ -237,7 +237,7 @@ TEST_F(NoWriteAccess, ReadOnlyPropertiesFileIsKeptAndStillConfiguresTheLibrary)
     fs::permissions(properties, kReadOnly);
     EXPECT_EQ(Start().exitCode, 4u);
     EXPECT_EQ(testsupport::ReadFile(properties), earlier);
-    ExpectOneInfoLine(earlierLog);
+    ExpectComponentLogIn(earlierLog);
 }
 
 } // namespace

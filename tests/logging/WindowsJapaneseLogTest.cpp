@@ -14,7 +14,6 @@
 
 #include "e2e/Launch.h"
 #include "logging/WindowsStartFixture.h"
-#include "logging/win32/LoggingModules.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -42,25 +41,21 @@ std::size_t RunLines(const std::string& log, const std::string& linePattern)
 
 class JapaneseLog : public loggingtest::WindowsBootstrap {
 protected:
-    // The program with its logging modules and the sample component that
-    // logs through the launcher's library, with Documents moved to a folder
-    // of Japanese name.
+    // The fixture's program (with its logging modules and the sample
+    // component that logs through the launcher's library), with Documents
+    // moved to a folder of Japanese name.
     void SetUp() override
     {
         WindowsBootstrap::SetUp();
         documentsHere = scratch.Path() / kFolderName;
         fs::create_directories(documentsHere);
         MoveDocuments(documentsHere);
-        program = InstallCopy(scratch.Path() / "app");
-        loggingtest::AddLoggingModules(program.parent_path());
-        fs::copy_file(testsupport::ProgramFolder() / "logging-component" / "AppRun.dll",
-                      program.parent_path() / "AppRun.dll", fs::copy_options::overwrite_existing);
     }
 
     void StartWith(const std::string& argument) const
     {
         e2e::LaunchRequest request;
-        request.program = program;
+        request.program = startedProgram;
         request.arguments = {argument, "--exit=2"};
         request.workingFolder = scratch.Path();
         ExpectRunReached(e2e::Launch(request));
@@ -69,7 +64,6 @@ protected:
     fs::path LogFolderHere() const { return documentsHere / "Kestova" / "SystemLog"; }
 
     fs::path documentsHere;
-    fs::path program;
 };
 
 TEST_F(JapaneseLog, DocumentsOfJapaneseNameHoldTheOwnLogWithTheComponentsLineWhole)

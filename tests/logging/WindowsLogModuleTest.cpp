@@ -17,6 +17,7 @@
 #include "logging/LogModuleFiles.h"
 #include "logging/WindowsStartFixture.h"
 #include "logging/win32/LoggingModules.h"
+#include "support/Display.h"
 #include "support/TestEnvironment.h"
 
 namespace fs = std::filesystem;
@@ -82,6 +83,8 @@ protected:
 
 TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
 {
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
     const fs::path program = Install();
     fs::remove(program.parent_path() / "AppRun.dll");
     ExpectTheBox(program);
@@ -91,20 +94,13 @@ TEST_F(LogModuleInstall, FailedCreationIsAnErrorLineOfTheLog)
     EXPECT_NE(log.find("\r\n"), std::string::npos) << log;
 }
 
-// A component that logs through the launcher's library, and holds its
-// logger in a static to the end of the process: its line is in the start's
-// own log, and the exit code is Run's.
+// The fixture's component, which logs through the launcher's library and
+// holds its logger in a static to the end of the process: its line is in
+// the start's own log, and the exit code is Run's.
 TEST_F(LogModuleInstall, ComponentLogsThroughTheLaunchersLibraryAndEndsWithRunsResult)
 {
-    const fs::path program = Install();
-    fs::copy_file(Built("logging-component/AppRun.dll"), program.parent_path() / "AppRun.dll",
-                  fs::copy_options::overwrite_existing);
-    ExpectRunReached(Start(program));
-    const std::string log = OwnLog();
-    EXPECT_NE(log.find("[ INFO] "), std::string::npos) << log;
-    EXPECT_NE(log.find(" - Run: "), std::string::npos) << log;
-    EXPECT_NE(log.find("--exit=2 (show state "), std::string::npos) << log;
-    EXPECT_EQ(log.find("DEBUG"), std::string::npos) << log;
+    ExpectRunReached(Start());
+    ExpectOwnLog();
 }
 
 // The same component when the launcher's logging did not load: nothing of
@@ -115,9 +111,9 @@ TEST_F(LogModuleInstall, ComponentLogsThroughTheLaunchersLibraryAndEndsWithRunsR
 // 0x80070005 for it.)
 TEST_F(LogModuleInstall, ComponentThatLogsWithoutTheLaunchersLoggingEndsInTheBox)
 {
-    const fs::path program = Install();
-    fs::copy_file(Built("logging-component/AppRun.dll"), program.parent_path() / "AppRun.dll",
-                  fs::copy_options::overwrite_existing);
+    if (const std::optional<std::string> why = testsupport::WhyNoDisplay())
+        GTEST_SKIP() << *why;
+    const fs::path program = startedProgram;
     fs::remove(program.parent_path() / kLogModuleFolder / "KestovaLog.dll");
     const fs::path trace = scratch.Path() / "trace.log";
     const testsupport::ScopedVariable traceOn("KESTOVA_TRACE", trace.string());

@@ -15,6 +15,7 @@
 
 #include "e2e/Launch.h"
 #include "logging/LogFolderWords.h"
+#include "logging/win32/LoggingModules.h"
 #include "support/TestEnvironment.h"
 #include "support/WineUnix.h"
 
@@ -227,6 +228,7 @@ public:
         ASSERT_FALSE(documents.empty());
         logFolder = documents / "Kestova" / "SystemLog";
         Clear();
+        startedProgram = InstallWithLogging(scratch.Path() / "installed");
         testsupport::SetVariable("KESTOVA_APPRUN_OUTPUT", report.string());
     }
     // What Unix made is removed the same way: a FIFO is not for the
@@ -249,25 +251,25 @@ public:
             fs::remove(logFolder, ignored);
     }
 
-    // A start of the program (by default the built one) as the tests make it.
-    e2e::LaunchRequest Request(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
+    // A start of the program (by default the installed copy whose
+    // component logs) as the tests make it.
+    e2e::LaunchRequest Request(const fs::path& program) const
     {
         e2e::LaunchRequest request;
         request.program = program;
-        request.arguments = {"--exit=2"};
+        request.arguments = {"--exit=" + std::to_string(kRunResult)};
         request.workingFolder = scratch.Path();
         return request;
     }
-    e2e::LaunchResult Start(const fs::path& program = testsupport::ProgramFolder() / "KestovaLink.exe") const
-    {
-        return e2e::Launch(Request(program));
-    }
+    e2e::LaunchRequest Request() const { return Request(startedProgram); }
+    e2e::LaunchResult Start(const fs::path& program) const { return e2e::Launch(Request(program)); }
+    e2e::LaunchResult Start() const { return Start(startedProgram); }
 
     fs::path TestFolder() const { return scratch.Path(); }
 
     void ExpectRunReached(const e2e::LaunchResult& result) const
     {
-        EXPECT_EQ(result.exitCode, 2u);
+        EXPECT_EQ(result.exitCode, kRunResult);
         EXPECT_TRUE(fs::exists(report));
         std::error_code ignored;
         fs::remove(report, ignored);
@@ -279,15 +281,11 @@ public:
     // The system starts no program from a path of 260 bytes or more, so the
     // module path the bootstrap reads always fits its buffer here.
     static constexpr bool kStartsFromLongPaths = false;
-    // The sample component logs nothing here (the copy that logs through the
-    // launcher's library is bin/logging-component/AppRun.dll): the library
-    // opens the log file and it stays empty.
-    static constexpr bool kComponentLogs = false;
+    static constexpr unsigned kRunResult = 2;  // what Run returns in the tests' starts (--exit=N)
+    static constexpr char kLineEnd[] = "\r\n"; // the library's line end here
     // Under Wine, with the machine shared, a start that waits on nothing ends
     // well within this.
     static constexpr std::chrono::seconds kStartWithoutWaiting{20};
-
-    static void ExpectComponentLogIn(const fs::path& logFile) { EXPECT_EQ(ReadLong(logFile), "") << logFile; }
 
     // The start runs as the test's own user: nothing to hand over.
     void HandOver() const {}
@@ -325,7 +323,11 @@ public:
     void MoveDocuments(const fs::path& folder) { movedDocuments.emplace(folder); }
 
     // The program, its component and its manifest copied into a folder, as
-    // an installer puts them; gives the program's path.
+    // an installer puts them; gives the program's path. The component is
+    // the plain sample, which loads without the logging modules: the rows
+    // that install a copy of their own look at what the program's own path
+    // makes of the start, not at the log, and the rows on the modules take
+    // them away or break them.
     static fs::path InstallCopy(const fs::path& folder)
     {
         loggingtest::MakeFolders(folder);
@@ -335,10 +337,24 @@ public:
         return folder / "KestovaLink.exe";
     }
 
+    // The same with the logging modules in their subfolder and the
+    // component that logs its Run line through the launcher's library (and
+    // keeps its logger to the end of the process, as components do): what
+    // the fixture's starts start.
+    static fs::path InstallWithLogging(const fs::path& folder)
+    {
+        const fs::path program = InstallCopy(folder);
+        AddLoggingModules(folder);
+        fs::copy_file(testsupport::ProgramFolder() / "logging-component" / "AppRun.dll", folder / "AppRun.dll",
+                      fs::copy_options::overwrite_existing);
+        return program;
+    }
+
     // Whether the default log folder was left as it was.
     bool DefaultLogFolderUnused() const { return !fs::exists(logFolder / "KestovaLink.ini"); }
 
     testsupport::TemporaryFolder scratch;
+    fs::path startedProgram;
     fs::path report = scratch.Path() / "run.txt";
     fs::path documents;
     fs::path logFolder;

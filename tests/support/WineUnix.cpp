@@ -1,7 +1,10 @@
 #include "support/WineUnix.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <windows.h>
+
+#include "support/TestEnvironment.h"
 
 namespace testsupport {
 
@@ -20,16 +23,12 @@ std::optional<std::string> UnixPath(const fs::path& path)
     return text;
 }
 
-// Wine does not report the command's end: the command marks it with a file.
-bool RunUnixOn(const std::string& command, const fs::path& path)
+namespace {
+
+// Wine does not report a Unix program's end: the script marks it with a
+// file, which it makes last; true once that file is there (it is removed).
+bool RunUntilMarked(const std::string& script, const fs::path& mark)
 {
-    const std::optional<std::string> unixPath = UnixPath(path);
-    if (!unixPath)
-        return false;
-    const fs::path done = path.string() + ".done";
-    std::string script = command;
-    script.replace(script.find("{}"), 2, "'" + *unixPath + "'");
-    script += "; : > '" + *unixPath + ".done'";
     std::wstring line = L"sh -c \"" + fs::path(script).wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -41,12 +40,44 @@ bool RunUnixOn(const std::string& command, const fs::path& path)
     CloseHandle(process.hProcess);
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
          std::chrono::steady_clock::now() < end; Sleep(20)) {
-        if (GetFileAttributesW(done.c_str()) != INVALID_FILE_ATTRIBUTES) {
-            DeleteFileW(done.c_str());
+        if (GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            DeleteFileW(mark.c_str());
             return true;
         }
     }
     return false;
+}
+
+std::string Quoted(const std::string& unixPath)
+{
+    return "'" + unixPath + "'";
+}
+
+} // namespace
+
+bool RunUnixOn(const std::string& command, const fs::path& path)
+{
+    const std::optional<std::string> unixPath = UnixPath(path);
+    if (!unixPath)
+        return false;
+    std::string script = command;
+    script.replace(script.find("{}"), 2, Quoted(*unixPath));
+    script += "; : > " + Quoted(*unixPath + ".done");
+    return RunUntilMarked(script, path.string() + ".done");
+}
+
+std::optional<UnixOutcome> RunUnix(const std::string& command)
+{
+    const TemporaryFolder folder;
+    const std::optional<std::string> unixFolder = UnixPath(folder.Path());
+    if (!unixFolder)
+        return std::nullopt;
+    // The status and the error text are whole before the mark is made.
+    const std::string script = "(" + command + ") 2>" + Quoted(*unixFolder + "/error") + "; echo $? >" +
+                               Quoted(*unixFolder + "/status") + "; : > " + Quoted(*unixFolder + "/done");
+    if (!RunUntilMarked(script, folder.Path() / "done"))
+        return std::nullopt;
+    return UnixOutcome{std::atoi(ReadFile(folder.Path() / "status").c_str()), ReadFile(folder.Path() / "error")};
 }
 
 } // namespace testsupport

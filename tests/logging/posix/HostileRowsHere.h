@@ -112,7 +112,7 @@ inline std::vector<HostileCase<HostileHere>> OwnHostileRows()
              fs::permissions(t.Properties(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
              t.Keep(t.Properties());
          },
-         [](const NoWriteAccess& t) { t.ExpectOneInfoLine(t.home.Path() / "earlier.log"); }},
+         [](const NoWriteAccess& t) { t.ExpectComponentLogIn(t.home.Path() / "earlier.log"); }},
         // A value that names itself would have the library recurse until the
         // stack runs out: such an override counts, and configures nothing (the
         // neighbouring cases are in HandOverTest.cpp).
@@ -149,7 +149,7 @@ inline std::vector<HostileCase<HostileHere>> OwnHostileRows()
              const fs::path own = OddHome(t) / "Documents" / "Kestova" / "SystemLog" / "KestovaLink";
              const std::vector<fs::path> logs = NoWriteAccess::Below(own);
              ASSERT_EQ(logs.size(), 1u);
-             t.ExpectOneInfoLine(own / logs[0]);
+             t.ExpectComponentLogIn(own / logs[0]);
          }},
         // The library appends to the log file the configuration names: a link
         // there would send the log into the link's target.
