@@ -132,10 +132,19 @@ def shipped_binaries(build):
 
 
 def stage_shipped(bin_folder, binaries, stage):
-    """The build's programs in STAGE, with the product's binaries replaced by the bytes that ship."""
+    """The build's programs in STAGE, with the product's binaries replaced by the bytes that ship.
+
+    Each shipped binary takes its packaged place (the logging module's DLLs
+    in their subfolder, which the launcher loads them from), and the DLLs
+    also stand beside the programs, where the configure-only reference, a
+    plain program linked with the library, finds them: both load the same
+    bytes."""
     shutil.copytree(bin_folder, stage, ignore=shutil.ignore_patterns("*.pdb"))
     for entry in binaries:
-        shutil.copyfile(entry.built, os.path.join(stage, os.path.basename(entry.path)))
+        placed = os.path.join(stage, os.path.relpath(entry.path, "bin"))
+        shutil.copyfile(entry.built, placed)
+        if os.path.dirname(placed) != stage:
+            shutil.copyfile(entry.built, os.path.join(stage, os.path.basename(entry.path)))
 
 
 def wine_path(path):
@@ -255,14 +264,14 @@ def main():
             step = lambda a, b: (medians[a] - medians[b]) * 1000
             print("  loading and configuring the library (configure-only reference - bare hand-off): "
                   f"{step('configure-only reference', 'bare hand-off'):+.2f} ms")
-            print("  the Documents lookup (documents hand-off - bare hand-off): "
+            # The library imports shell32 as well, so the reference loads
+            # what the Documents lookup loads: the lookup's share is not
+            # this difference.
+            print("  the Documents lookup with the libraries it loads (documents hand-off - bare hand-off): "
                   f"{step('documents hand-off', 'bare hand-off'):+.2f} ms")
             beyond = step('launcher', 'configure-only reference')
-            own = beyond - step('documents hand-off', 'bare hand-off')
             print(f"  the launcher beyond the configure-only reference: {beyond:+.2f} ms, "
-                  f"{beyond / (medians['launcher'] * 10):.1f}% of its start; less the Documents lookup, "
-                  f"its own work (KestovaLog.dll, its checks, the properties file): {own:+.2f} ms, "
-                  f"{own / (medians['launcher'] * 10):.1f}%")
+                  f"{beyond / (medians['launcher'] * 10):.1f}% of its start")
         else:
             reference = medians["configure-only reference"]
             for name in ("launcher, generated", "launcher, override"):
