@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/BoundedRead.h"
 #include "platform/posix/Descriptor.h"
 #include "platform/posix/JudgedPath.h"
 #include "platform/posix/OsFile.h"
@@ -85,22 +86,15 @@ std::optional<std::string> ReadSmallOsFile(const std::string& osPath, std::size_
 
 std::optional<std::string> ReadBounded(int fd, std::size_t limit)
 {
-    std::string content(limit + 1, '\0');
-    std::size_t got = 0;
-    while (got < content.size()) {
-        const ssize_t read = ::read(fd, content.data() + got, content.size() - got);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read < 0)
-            return std::nullopt;
-        if (read == 0)
-            break;
-        got += static_cast<std::size_t>(read);
-    }
-    if (got > limit)
-        return std::nullopt;
-    content.resize(got);
-    return content;
+    return ReadUpTo(limit, [fd](char* buffer, std::size_t room) -> std::optional<std::size_t> {
+        while (true) {
+            const ssize_t read = ::read(fd, buffer, room);
+            if (read >= 0)
+                return static_cast<std::size_t>(read);
+            if (errno != EINTR)
+                return std::nullopt;
+        }
+    });
 }
 
 } // namespace posix

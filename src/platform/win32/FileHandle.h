@@ -28,11 +28,15 @@ std::string Shown(const std::string& path);
 // FormatMessage's text.
 FileCheck FromError(DWORD error, const std::string& shown);
 
-inline bool IsSameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b)
-{
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
-}
+// What the judged open keeps of an open file, read from the file system's
+// own records (platform/win32/NtFile.h): none of them is the volume's serial
+// number, which Wine fetches from another process at about 0.25 ms a call.
+struct FileFacts {
+    DWORD attributes = 0;
+    unsigned long long size = 0;
+    DWORD links = 0;
+    unsigned long long index = 0; // the file's number on its volume
+};
 
 // At most limit bytes of an open file, reading no further than one byte
 // past it; nothing when there are more or a read fails.

@@ -38,7 +38,7 @@ CheckedRead ReadCheckedFile(const std::string& path, std::size_t limit)
     result.check = judged.check;
     if (!judged.object.IsOpen())
         return result;
-    if (judged.info.nFileSizeHigh != 0 || judged.info.nFileSizeLow > limit) {
+    if (judged.info.size > limit) {
         result.check = FileCheck{FileStanding::TooLarge, judged.where + ": over " + std::to_string(limit) + " bytes"};
         return result;
     }

@@ -100,6 +100,15 @@ std::optional<LinkTarget> ReadLink(HANDLE link, DWORD& error)
     return ParseLinkTarget(data);
 }
 
+// Whether an open file is on the volume of one looked at before: asked
+// only where a followed open may have left the folder's volume, as the
+// question is slow.
+bool OnVolumeOf(HANDLE file, const BY_HANDLE_FILE_INFORMATION& before)
+{
+    BY_HANDLE_FILE_INFORMATION now{};
+    return GetFileInformationByHandle(file, &now) && now.dwVolumeSerialNumber == before.dwVolumeSerialNumber;
+}
+
 FileCheck Refused(const std::string& why)
 {
     return FileCheck{FileStanding::AnotherAccount, why};
@@ -214,9 +223,8 @@ private:
 
     Step& Here() { return *chain_.back(); }
 
-    Judged AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                    const std::wstring& where);
-    Judged AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& where, bool created);
+    Judged AtObject(FileHandle handle, const FileFacts& info, const std::wstring& name, const std::wstring& where);
+    Judged AtFolder(FileHandle handle, const FileFacts& info, const std::wstring& where, bool created);
     Judged AtNothing(const std::wstring& name, const std::wstring& where, bool throughLink);
 
     const JudgedRequest& request_;
@@ -355,23 +363,22 @@ Judged Walk::Run(std::wstring_view path)
                 return Result(std::move(*refusal), where);
             continue;
         }
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (!GetFileInformationByHandle(handle.Get(), &info))
-            return Failed(GetLastError(), where);
+        FileFacts info;
+        if (const DWORD failed = FactsOf(handle.Get(), info); failed != 0)
+            return Failed(failed, where);
         return request_.want == Want::Folder ? AtFolder(std::move(handle), info, where, created == where)
                                              : AtObject(std::move(handle), info, name, where);
     }
 }
 
 // The folder the path names, for Want::Folder.
-Judged Walk::AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& where,
-                      bool created)
+Judged Walk::AtFolder(FileHandle handle, const FileFacts& info, const std::wstring& where, bool created)
 {
     Judged judged = Result(FileCheck{FileStanding::Folder, Utf8(where)}, where);
     judged.info = info;
     judged.found = true;
     judged.created = created;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
         judged.error = ERROR_ALREADY_EXISTS;
         judged.check = FromError(ERROR_DIRECTORY, Utf8(where));
         if (std::optional<FileCheck> refusal = OwnerRefusal(handle.Get(), where, "a file"))
@@ -393,13 +400,12 @@ Judged Walk::AtFolder(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
 // Something stands at the path's last name: a plain file of a trusted
 // owner is what every want but Folder needs, then opened as wanted in the
 // folder the walk stands in, and the very file judged.
-Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info, const std::wstring& name,
-                      const std::wstring& where)
+Judged Walk::AtObject(FileHandle handle, const FileFacts& info, const std::wstring& name, const std::wstring& where)
 {
     Judged judged = Result(FileCheck{FileStanding::PlainFile, Utf8(where)}, where);
     judged.info = info;
     judged.found = true;
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         judged.check = FileCheck{FileStanding::NotAPlainFile, Utf8(where) + ": a folder"};
         return judged;
     }
@@ -412,21 +418,35 @@ Judged Walk::AtObject(FileHandle handle, const BY_HANDLE_FILE_INFORMATION& info,
                                Here().judgement.why + "), where the file would be created again and renamed");
         return judged;
     }
-    handle.Reset();
     const Opening opening = OpeningFor(request_.want);
     if (opening == Opening::Nothing)
         return judged;
-    const RelativeOpen how = OpenFor(opening);
-    // Opened as a program opens it (a cloud-storage placeholder is filled
-    // in); the folder's rules keep anyone else from swapping the name.
+    RelativeOpen how = OpenFor(opening);
+    // A plain file is opened again as itself, so that what is opened is an
+    // entry of the folder held, on its volume, whose file number then tells
+    // whether it is the file judged (held open meanwhile, so that its
+    // number cannot pass to another file). A cloud-storage placeholder is
+    // let go first and opened as a program opens it, which fills it in: it
+    // is the file judged only on the same volume too.
+    const bool placeholder = (info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    std::optional<BY_HANDLE_FILE_INFORMATION> judgedPlaceholder;
+    if (placeholder) {
+        BY_HANDLE_FILE_INFORMATION looked{};
+        if (GetFileInformationByHandle(handle.Get(), &looked))
+            judgedPlaceholder = looked;
+        handle.Reset();
+    } else {
+        how.options |= kOpenReparsePoint;
+    }
     FileHandle file(INVALID_HANDLE_VALUE);
-    BY_HANDLE_FILE_INFORMATION opened{};
     if (const DWORD error = OpenRelative(Here().handle.Get(), name, how, file); error != 0) {
         judged.error = error;
         judged.check = FromError(error, Utf8(where));
         return judged;
     }
-    if (!GetFileInformationByHandle(file.Get(), &opened) || !IsSameFile(opened, info)) {
+    FileFacts opened;
+    if (FactsOf(file.Get(), opened) != 0 || opened.index != info.index ||
+        (placeholder && !(judgedPlaceholder && OnVolumeOf(file.Get(), *judgedPlaceholder)))) {
         judged.check = FileCheck{FileStanding::OtherError, Utf8(where) + ": changed while it was opened"};
         return judged;
     }
@@ -459,9 +479,9 @@ Judged Walk::AtNothing(const std::wstring& name, const std::wstring& where, bool
             // folder lets others add entries): judged as found.
             retried_ = true;
             FileHandle again(INVALID_HANDLE_VALUE);
-            BY_HANDLE_FILE_INFORMATION info{};
+            FileFacts info;
             if (OpenRelative(Here().handle.Get(), name, {kLookAccess, kAllShares, kFileOpen, kOpenReparsePoint}, again) == 0 &&
-                GetFileInformationByHandle(again.Get(), &info))
+                FactsOf(again.Get(), info) == 0)
                 return AtObject(std::move(again), info, name, where);
         }
         return Failed(error, where);
@@ -469,8 +489,8 @@ Judged Walk::AtNothing(const std::wstring& name, const std::wstring& where, bool
     Judged judged = Result(FileCheck{FileStanding::PlainFile, Utf8(where) + " (created)"}, where);
     judged.created = true;
     judged.found = true;
-    if (!GetFileInformationByHandle(file.Get(), &judged.info))
-        return Failed(GetLastError(), where);
+    if (const DWORD failed = FactsOf(file.Get(), judged.info); failed != 0)
+        return Failed(failed, where);
     if (want != Want::Claim)
         judged.object = std::move(file);
     return judged;

@@ -43,7 +43,7 @@ struct Judged {
     // wanted; otherwise why not (as the POSIX half's).
     FileCheck check;
     FileHandle object{INVALID_HANDLE_VALUE}; // what was wanted, opened as wanted (Look, Claim: nothing)
-    BY_HANDLE_FILE_INFORMATION info{};      // of what stands there, when something does
+    FileFacts info;                         // of what stands there, when something does
     bool found = false;                     // info describes something
     std::string where;                      // the path reached, UTF-8
     bool created = false;

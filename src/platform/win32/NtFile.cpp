@@ -1,5 +1,7 @@
 #include "platform/win32/NtFile.h"
 
+#include <tuple>
+
 namespace platform::win32 {
 
 namespace {
@@ -34,10 +36,26 @@ constexpr DWORD kSynchronize = SYNCHRONIZE;
 using NtCreateFileEntry = LONG(WINAPI*)(HANDLE*, ACCESS_MASK, ObjectAttributes*, IoStatus*, LARGE_INTEGER*, ULONG,
                                          ULONG, ULONG, ULONG, PVOID, ULONG);
 using StatusToErrorEntry = ULONG(WINAPI*)(LONG);
+using NtQueryInformationFileEntry = LONG(WINAPI*)(HANDLE, IoStatus*, PVOID, ULONG, ULONG);
 
 struct Native {
     NtCreateFileEntry createFile = nullptr;
     StatusToErrorEntry statusToError = nullptr;
+    NtQueryInformationFileEntry queryInformation = nullptr;
+};
+
+// NtQueryInformationFile's classes and records used here.
+constexpr ULONG kBasicInformation = 4, kStandardInformation = 5, kInternalInformation = 6;
+
+struct BasicInformation {
+    LARGE_INTEGER created, accessed, written, changed;
+    ULONG attributes;
+};
+
+struct StandardInformation {
+    LARGE_INTEGER allocated, size;
+    ULONG links;
+    BOOLEAN deletePending, directory;
 };
 
 const Native& Entries()
@@ -49,6 +67,8 @@ const Native& Entries()
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "NtCreateFile")));
             found.statusToError = reinterpret_cast<StatusToErrorEntry>(
                 reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+            found.queryInformation = reinterpret_cast<NtQueryInformationFileEntry>(
+                reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")));
         }
         return found;
     }();
@@ -75,6 +95,28 @@ DWORD OpenRelative(HANDLE folder, std::wstring_view name, const RelativeOpen& ho
     if (result < 0)
         return native.statusToError(result);
     opened = FileHandle(handle);
+    return 0;
+}
+
+DWORD FactsOf(HANDLE file, FileFacts& facts)
+{
+    const Native& native = Entries();
+    if (native.queryInformation == nullptr || native.statusToError == nullptr)
+        return ERROR_PROC_NOT_FOUND;
+    IoStatus status{};
+    BasicInformation basic{};
+    StandardInformation standard{};
+    LARGE_INTEGER index{};
+    for (const auto& [record, size, kind] : {std::tuple<void*, ULONG, ULONG>{&basic, sizeof basic, kBasicInformation},
+                                              {&standard, sizeof standard, kStandardInformation},
+                                              {&index, sizeof index, kInternalInformation}}) {
+        if (const LONG result = native.queryInformation(file, &status, record, size, kind); result < 0)
+            return native.statusToError(result);
+    }
+    facts.attributes = basic.attributes;
+    facts.size = static_cast<unsigned long long>(standard.size.QuadPart);
+    facts.links = standard.links;
+    facts.index = static_cast<unsigned long long>(index.QuadPart);
     return 0;
 }
 

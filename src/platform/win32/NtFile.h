@@ -1,8 +1,9 @@
 // Opening a name relative to a folder already open: the system's native
 // NtCreateFile with the folder's handle as its root, which the Win32 file
-// calls do not offer. ntdll is loaded in every process (a KnownDLL), so its
-// two entries are looked up there; the few types the call takes are
-// declared here as Windows documents them.
+// calls do not offer; and reading what the judged open keeps of a file
+// with NtQueryInformationFile. ntdll is loaded in every process (a
+// KnownDLL), so its entries are looked up there; the few types the calls
+// take are declared here as Windows documents them.
 #pragma once
 
 #include <string_view>
@@ -32,5 +33,9 @@ struct RelativeOpen {
 // case ignored as Win32 ignores it. Gives the Win32 error code for the
 // system's status, 0 on success.
 DWORD OpenRelative(HANDLE folder, std::wstring_view name, const RelativeOpen& how, FileHandle& opened);
+
+// The attributes, size, number of names and file number of the open file,
+// or the Win32 error code; 0 on success.
+DWORD FactsOf(HANDLE file, FileFacts& facts);
 
 } // namespace platform::win32

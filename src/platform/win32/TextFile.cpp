@@ -1,10 +1,12 @@
 #include "platform/TextFile.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <io.h>
 #include <utility>
 #include <windows.h>
 
+#include "platform/BoundedRead.h"
 #include "platform/win32/FileHandle.h"
 #include "platform/win32/JudgedPath.h"
 
@@ -14,18 +16,13 @@ namespace win32 {
 
 std::optional<std::string> ReadBounded(HANDLE file, std::size_t limit)
 {
-    std::string content(limit + 1, '\0');
-    std::size_t got = 0;
-    for (DWORD read = 0; got < content.size(); got += read) {
-        if (!ReadFile(file, content.data() + got, static_cast<DWORD>(content.size() - got), &read, nullptr))
+    return ReadUpTo(limit, [file](char* buffer, std::size_t room) -> std::optional<std::size_t> {
+        DWORD read = 0;
+        const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(room, 0x7fffffff));
+        if (!ReadFile(file, buffer, asked, &read, nullptr))
             return std::nullopt;
-        if (read == 0)
-            break;
-    }
-    if (got > limit)
-        return std::nullopt;
-    content.resize(got);
-    return content;
+        return read;
+    });
 }
 
 } // namespace win32
@@ -44,11 +41,11 @@ HANDLE OpenJudgedForWriting(const std::string& path, FileCheck& standing)
     if (!judged.object.IsOpen()) {
         // The read-only attribute binds administrators too.
         if (judged.found && judged.error == ERROR_ACCESS_DENIED &&
-            (judged.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0)
+            (judged.info.attributes & FILE_ATTRIBUTE_READONLY) != 0)
             standing = FileCheck{FileStanding::ReadOnly, judged.where};
         return INVALID_HANDLE_VALUE;
     }
-    if (judged.info.nNumberOfLinks != 1) {
+    if (judged.info.links != 1) {
         standing = FileCheck{FileStanding::SecondName, judged.where};
         return INVALID_HANDLE_VALUE;
     }
@@ -89,7 +86,7 @@ void SharedTextFile::EndLine()
 std::optional<std::string> ReadSmallFile(const std::string& path, std::size_t limit)
 {
     const win32::Judged judged = win32::OpenJudged(path, {Want::Read});
-    if (!judged.object.IsOpen() || judged.info.nFileSizeHigh != 0 || judged.info.nFileSizeLow > limit)
+    if (!judged.object.IsOpen() || judged.info.size > limit)
         return std::nullopt;
     return win32::ReadBounded(judged.object.Get(), limit);
 }

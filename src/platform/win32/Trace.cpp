@@ -30,9 +30,9 @@ public:
         // into someone else's file).
         win32::Judged judged =
             win32::OpenJudged(std::wstring_view(value, length), {Want::Append, Create::Object, false, false});
-        if (judged.object.IsOpen() && judged.info.nNumberOfLinks != 1)
+        if (judged.object.IsOpen() && judged.info.links != 1)
             judged.check = FileCheck{FileStanding::SecondName, judged.where + ": " +
-                                                                   std::to_string(judged.info.nNumberOfLinks) + " names"};
+                                                                   std::to_string(judged.info.links) + " names"};
         if (!judged.check.IsPlainFile()) {
             trace::SayRefused(Utf16ToUtf8(std::wstring_view(value, length)), judged.check);
             return;
