@@ -1,8 +1,12 @@
 // The POSIX process entry: hands over to the Windows-shaped program entry,
 // after making the process as sure to start as a Windows one.
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/Entry.h"
@@ -53,10 +57,24 @@ void SurviveFailedWrites()
     }
 }
 
-// Whether at least this many descriptors are free: a few duplicates of
-// standard input, closed again at once.
+// Whether at least this many descriptors are free. One poll of the lowest
+// ones tells the closed apart (POLLNVAL) without taking any; only where
+// too few of those are free are duplicates of standard input taken and
+// closed again, which finds free ones at any height.
 bool HasFreeDescriptors(int wanted)
 {
+    constexpr int kLooked = 64;
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+        const int looked = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kLooked));
+        std::array<pollfd, kLooked> slots{};
+        for (int i = 0; i < looked; ++i)
+            slots[i].fd = i;
+        if (poll(slots.data(), static_cast<nfds_t>(looked), 0) >= 0 &&
+            std::count_if(slots.begin(), slots.begin() + looked,
+                          [](const pollfd& slot) { return (slot.revents & POLLNVAL) != 0; }) >= wanted)
+            return true;
+    }
     int taken[8];
     int count = 0;
     while (count < wanted && count < 8) {
