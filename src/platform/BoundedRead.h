@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,12 +19,15 @@ template <class ReadSome>
 std::optional<std::string> ReadUpTo(std::size_t limit, ReadSome readSome)
 {
     constexpr std::size_t kFirstBuffer = 4096;
-    const std::size_t wanted = limit + 1;
+    // No source can hold more than the largest size, so that limit needs
+    // no byte past it (and limit + 1 would wrap to nothing read at all).
+    const std::size_t wanted = limit == SIZE_MAX ? limit : limit + 1;
     std::string content;
     std::size_t got = 0;
     while (got < wanted) {
         if (got == content.size())
-            content.resize(std::min(wanted, std::max(kFirstBuffer, content.size() * 2)));
+            content.resize(content.size() > wanted / 2 ? wanted
+                                                       : std::min(wanted, std::max(kFirstBuffer, content.size() * 2)));
         const std::optional<std::size_t> read = readSome(content.data() + got, content.size() - got);
         if (!read)
             return std::nullopt;

@@ -12,6 +12,9 @@
 
 #include "e2e/Installed.h"
 #include "e2e/Launch.h"
+#if !defined(_WIN32)
+#include "e2e/StalledFileSystem.h"
+#endif
 #include "support/Display.h"
 #include "support/Sanitizer.h"
 #include "support/TestEnvironment.h"
@@ -64,6 +67,7 @@ struct HostileCase {
     const char* documentsName = nullptr;      // POSIX: the user's settings name this folder in the home
     std::optional<int> freeDescriptors = {};  // POSIX: room for this many beside 0, 1 and 2
     bool errorReaderGone = false;             // POSIX: standard error a pipe no one reads
+    bool descriptorOnAStalledFileSystem = false; // POSIX: one inherited, on a file whose server answers no poll
     const char* trace = "";                   // KESTOVA_TRACE
     // What must show.
     int exitCode = 0;                         // as the launcher returns it
@@ -295,8 +299,22 @@ TEST_P(HostileStart, EndsWithRunsResultOrTheBox)
     }
     if (HasFatalFailure())
         return;
+    std::optional<e2e::StalledFileSystem> stalled;
+    if (hostile.descriptorOnAStalledFileSystem) {
+        fs::create_directories(scratch.Path() / "stalled");
+        stalled.emplace(scratch.Path() / "stalled");
+        if (stalled->WhyNot())
+            GTEST_SKIP() << *stalled->WhyNot();
+        ASSERT_GE(stalled->OpenForInheriting(), 3);
+        request.deadline = e2e::kPollAnsweredAfter / 2;
+    }
 #endif
     const e2e::LaunchResult result = e2e::Launch(request);
+#if !defined(_WIN32)
+    if (stalled) {
+        EXPECT_EQ(stalled->Polls(), 0) << "the start asked the file system of a descriptor it did not open";
+    }
+#endif
 
     ASSERT_FALSE(result.timedOut);
     ASSERT_EQ(result.signal, 0);
@@ -415,6 +433,12 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{.name = "OneDescriptorFree", .freeDescriptors = 1, .trace = "1",
                     .exitCode = -1, .box = true, .errorHolds = "0x80070004 (component library could not be opened: the process "
                                                   "has too many files open)"},
+        // A descriptor the parent left open on a file whose server does not
+        // answer at once (a FUSE file system busy or cut off from its
+        // network) is none of the start's business: nothing waits on it.
+        HostileCase{.name = "DescriptorOnAFileSystemThatDoesNotAnswer", .arguments = {"--exit=3"},
+                    .descriptorOnAStalledFileSystem = true, .exitCode = 3,
+                    .runReport = "commandLine=.* --exit=3\nshowState=10\n"},
         // Success without an object is a failed creation, not a call through null.
         HostileCase{.name = "FactoryGivesNothing", .onWindows = true, .component = Component::Faulty,
                     .fault = "nothing", .exitCode = -1, .box = true},

@@ -2,6 +2,7 @@
 // claimed, in pieces of any size: whole when within the limit, nothing when
 // one byte more comes or a read fails.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
@@ -46,7 +47,7 @@ TEST_P(UpTo, GivesTheWholeSourceOnlyWithinTheLimit)
         EXPECT_TRUE(*read == source);
     }
     // Never asked for more than one byte past the limit.
-    EXPECT_LE(at, GetParam().limit + 1);
+    EXPECT_TRUE(at <= GetParam().limit || at - GetParam().limit == 1);
     // A small source is not read into a buffer the size of the limit.
     if (GetParam().length < 4096 && GetParam().limit > 8192) {
         EXPECT_LE(largestRoom, 4096u);
@@ -64,7 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"at the limit, odd pieces", kLimit, kLimit, 1000, true},
                       Case{"one byte over", kLimit + 1, kLimit, kLimit, false},
                       Case{"far over", 3 * kLimit, kLimit, 7000, false},
-                      Case{"limit zero, empty", 0, 0, 10, true}, Case{"limit zero, one byte", 1, 0, 10, false}));
+                      Case{"limit zero, empty", 0, 0, 10, true}, Case{"limit zero, one byte", 1, 0, 10, false},
+                      Case{"the largest limit", 403, SIZE_MAX, 100, true},
+                      Case{"the largest limit, past a first buffer", 9000, SIZE_MAX, 5000, true}));
 
 TEST(UpTo, AFailedReadGivesNothing)
 {

@@ -1,11 +1,11 @@
 // The POSIX process entry: hands over to the Windows-shaped program entry,
 // after making the process as sure to start as a Windows one.
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -57,23 +57,36 @@ void SurviveFailedWrites()
     }
 }
 
-// Whether at least this many descriptors are free. One poll of the lowest
-// ones tells the closed apart (POLLNVAL) without taking any; only where
-// too few of those are free are duplicates of standard input taken and
-// closed again, which finds free ones at any height.
+// Whether at least this many descriptors are free. The system's list of
+// this process's open ones (/proc/self/fd) tells without touching any of
+// them: a poll would call into the driver of every file the parent left
+// open, and a FUSE server is asked, and waited for, for its own. Only where
+// that list cannot be read are duplicates of standard input taken and
+// closed again.
 bool HasFreeDescriptors(int wanted)
 {
-    constexpr int kLooked = 64;
     struct rlimit limit {};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
-        const int looked = static_cast<int>(std::min<rlim_t>(limit.rlim_cur, kLooked));
-        std::array<pollfd, kLooked> slots{};
-        for (int i = 0; i < looked; ++i)
-            slots[i].fd = i;
-        if (poll(slots.data(), static_cast<nfds_t>(looked), 0) >= 0 &&
-            std::count_if(slots.begin(), slots.begin() + looked,
-                          [](const pollfd& slot) { return (slot.revents & POLLNVAL) != 0; }) >= wanted)
-            return true;
+    const int listing =
+        getrlimit(RLIMIT_NOFILE, &limit) == 0 ? open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (listing >= 0) {
+        rlim_t used = 0;
+        ssize_t got = 0;
+        alignas(dirent64) char entries[4096];
+        while ((got = getdents64(listing, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+                at += entry->d_reclen;
+                char* end = nullptr;
+                const unsigned long number = std::strtoul(entry->d_name, &end, 10);
+                // Not "." and "..", nor the listing's own, closed next.
+                if (end != entry->d_name && *end == '\0' && number != static_cast<unsigned long>(listing) &&
+                    number < limit.rlim_cur)
+                    ++used;
+            }
+        }
+        close(listing);
+        if (got == 0)
+            return limit.rlim_cur - std::min(used, limit.rlim_cur) >= static_cast<rlim_t>(wanted);
     }
     int taken[8];
     int count = 0;
