@@ -1,12 +1,10 @@
 // The POSIX process entry: hands over to the Windows-shaped program entry,
 // after making the process as sure to start as a Windows one.
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/Entry.h"
@@ -57,47 +55,31 @@ void SurviveFailedWrites()
     }
 }
 
-// Whether at least this many descriptors are free. The system's list of
-// this process's open ones (/proc/self/fd) tells without touching any of
-// them: a poll would call into the driver of every file the parent left
-// open, and a FUSE server is asked, and waited for, for its own. Only where
-// that list cannot be read are duplicates of standard input taken and
-// closed again.
+// Whether at least this many descriptors are free: taken, as duplicates of
+// one that reaches no file's driver (the root, opened as a path only), and
+// given back at once, in one call when they are one run of numbers, as
+// they usually are. Nothing the parent left open is touched: a poll calls
+// into the driver of each such file, and closing a duplicate of one
+// flushes it, which a FUSE server is asked and waited for (unkillably,
+// once it has the request); listing /proc/self/fd costs more than this.
 bool HasFreeDescriptors(int wanted)
 {
-    struct rlimit limit {};
-    const int listing =
-        getrlimit(RLIMIT_NOFILE, &limit) == 0 ? open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (listing >= 0) {
-        rlim_t used = 0;
-        ssize_t got = 0;
-        alignas(dirent64) char entries[4096];
-        while ((got = getdents64(listing, entries, sizeof entries)) > 0) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
-                at += entry->d_reclen;
-                char* end = nullptr;
-                const unsigned long number = std::strtoul(entry->d_name, &end, 10);
-                // Not "." and "..", nor the listing's own, closed next.
-                if (end != entry->d_name && *end == '\0' && number != static_cast<unsigned long>(listing) &&
-                    number < limit.rlim_cur)
-                    ++used;
-            }
-        }
-        close(listing);
-        if (got == 0)
-            return limit.rlim_cur - std::min(used, limit.rlim_cur) >= static_cast<rlim_t>(wanted);
-    }
-    int taken[8];
+    std::array<int, 8> taken{};
     int count = 0;
-    while (count < wanted && count < 8) {
-        const int duplicate = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int source = open("/", O_PATH | O_CLOEXEC);
+    if (source >= 0)
+        taken[count++] = source;
+    while (count > 0 && count < wanted && count < static_cast<int>(taken.size())) {
+        const int duplicate = fcntl(source, F_DUPFD_CLOEXEC, 0);
         if (duplicate < 0)
             break;
         taken[count++] = duplicate;
     }
-    for (int i = 0; i < count; ++i)
-        close(taken[i]);
+    const auto [lowest, highest] = std::minmax_element(taken.begin(), taken.begin() + count);
+    const bool oneRun = count > 0 && *highest - *lowest == count - 1;
+    if (!oneRun || close_range(static_cast<unsigned>(*lowest), static_cast<unsigned>(*highest), 0) != 0)
+        for (int i = 0; i < count; ++i)
+            close(taken[i]);
     return count == wanted;
 }
 
